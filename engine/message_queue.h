@@ -1,0 +1,37 @@
+// CMidiDataQue: the queue of received messages with a good checksum. Message
+// bytes go into one ring, their lengths (two 7-bit bytes each) into another.
+#ifndef NYM_ENGINE_MESSAGE_QUEUE_H
+#define NYM_ENGINE_MESSAGE_QUEUE_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/ring.h"
+
+namespace nym {
+
+// Longest stored message: the frame with its checksum byte replaced by 0xF7.
+inline constexpr std::size_t kMaxMessage = 514;
+// Size of a buffer that receives a message (one spare byte).
+inline constexpr std::size_t kMessageBuffer = 515;
+
+class CMidiDataQue {
+public:
+    // Queues the bytes up to and including the first 0xF7 (at most
+    // kMaxMessage). True when the message ring took them all.
+    bool Push(const uint8_t* frame);
+    // Takes the oldest message into out (kMessageBuffer bytes).
+    bool Pop(uint8_t* out);
+    bool IsEmpty() const { return count_ == 0; }
+    uint32_t Count() const { return count_; }
+    void Reset();
+
+private:
+    uint32_t count_ = 0;
+    CCircularBuffer dataRing_;
+    CCircularBuffer lengthRing_;
+};
+
+}  // namespace nym
+
+#endif  // NYM_ENGINE_MESSAGE_QUEUE_H

@@ -1,0 +1,1 @@
+// The simulator library; its pieces live beside this file.
