@@ -1,0 +1,295 @@
+// The link: opening a port and finding the bus token, the handshake that
+// identifies the master and the network, and the periodic tick that answers
+// the token, pushes changes and handles replies.
+#include "engine/clock.h"
+#include "engine/frame.h"
+#include "engine/remote.h"
+
+namespace nym {
+namespace {
+
+constexpr uint32_t kListenMs = 2000;
+
+// Handshake steps at which the get requests go out: step, group, start, count.
+struct HandshakeRequest {
+    int32_t step;
+    uint8_t group;
+    uint8_t start;
+    int32_t count;
+};
+constexpr HandshakeRequest kRequests[] = {
+    {3, 0, 0, 35}, {6, 2, 0, 78}, {9, 3, 0, 18}, {12, 7, 0, 75}, {15, 0, 9, 1},
+};
+
+}  // namespace
+
+void CDavizezRemote::SendSet(uint8_t group, uint8_t device, uint8_t index, int32_t value) {
+    const std::size_t n = frame::BuildSet(txBuffer_, device, group, index, value);
+    transport_.WriteRaw(txBuffer_, n);
+}
+
+void CDavizezRemote::SendCommand(uint8_t group, uint8_t device, uint8_t index, int32_t value) {
+    SendSet(group, device, index, value);
+}
+
+void CDavizezRemote::SendRunMode(uint8_t device, uint8_t mode) {
+    const std::size_t n = frame::BuildRunMode(txBuffer_, device, mode);
+    transport_.WriteRaw(txBuffer_, n);
+}
+
+void CDavizezRemote::SendGet(uint8_t slot, uint8_t start, uint8_t group, int32_t count) {
+    const uint32_t due = lastRequestTime_ + requestSpacing_;
+    if (clock::After(due, clock::Now())) clock::Wait(due - clock::Now());
+    const std::size_t n = frame::BuildGet(txBuffer_, slot, myDeviceId_, group, start, count);
+    transport_.WriteRaw(txBuffer_, n);
+    // Spacing counts from when the request left, so that two requests are
+    // never closer than the spacing.
+    lastRequestTime_ = clock::Now();
+    pendingSpeaker_ = slot;
+}
+
+bool CDavizezRemote::Connect(uint16_t port) {
+    runMode_ = kRunNormal;
+    if (!transport_.OpenAndDetect(port, true)) return false;
+    parser_.SetStep(1);
+    connectStartTime_ = clock::Now();
+    return true;
+}
+
+bool CDavizezRemote::ProbeConnectFirst(uint16_t* port, NymPortFn portFn) {
+    const int32_t ports = GetNumberOfPorts();
+    for (int32_t p = 1; p <= ports; ++p) {
+        if (portFn != nullptr) portFn(static_cast<uint16_t>(p));
+        if (Connect(static_cast<uint16_t>(p))) {
+            if (port != nullptr) *port = static_cast<uint16_t>(p);
+            return true;
+        }
+    }
+    if (port != nullptr) *port = 0;
+    return false;
+}
+
+bool CDavizezRemote::InitConnect(uint16_t port, uint32_t mode) {
+    uint16_t chosen = 0;
+    bool scan = false;
+    switch (mode) {
+        case 0: chosen = 1; break;
+        case 1: chosen = 1, scan = true; break;
+        case 2: chosen = port; break;
+        case 3: chosen = port, scan = true; break;
+        case 4: scan = true; break;
+        default: break;
+    }
+    if (chosen != 0) {
+        connectState_ = kStateListening;
+    } else if (scan && GetNumberOfPorts() > 0) {
+        connectState_ = kStateScanning;
+        chosen = 1;
+    }
+    if (chosen == 0) {
+        connectState_ = kStateIdle;
+        portSyncState_ = 0;
+        scanAllPorts_ = 0;
+        currentPort_ = 0;
+        portDeadline_ = 0;
+        return false;
+    }
+    portSyncState_ = 1;
+    currentPort_ = chosen;
+    scanAllPorts_ = scan ? 1 : 0;
+    Disconnect();
+    transport_.OpenPort(chosen, false);
+    portDeadline_ = clock::Now() + kListenMs;
+    return true;
+}
+
+bool CDavizezRemote::OpenNextSearchPort() {
+    uint32_t next = 0;
+    if (connectState_ == kStateListening) {
+        next = currentPort_ == 1 ? 2 : 1;
+        connectState_ = kStateScanning;
+    } else {
+        next = currentPort_ + 1;
+    }
+    if (static_cast<int32_t>(next) > GetNumberOfPorts()) return false;
+    Disconnect();
+    transport_.OpenPort(static_cast<uint16_t>(next), false);
+    currentPort_ = next;
+    portSyncState_ = 1;
+    portDeadline_ = clock::Now() + kListenMs;
+    return true;
+}
+
+bool CDavizezRemote::GetConnectState(uint16_t* port, uint32_t* state, uint32_t* step) {
+    switch (connectState_) {
+        case kStateListening:
+        case kStateScanning: {
+            bool usedUp = clock::After(clock::Now(), portDeadline_);
+            if (usedUp && scanAllPorts_) usedUp = !OpenNextSearchPort();
+            if (usedUp) {
+                connectState_ = kStateNoSpeakers;
+            } else if (transport_.Base().PollToken(portSyncState_)) {
+                connectState_ = kStateHandshake;
+                StartHandshake();
+            }
+            break;
+        }
+        case kStateHandshake:
+            if (!Tick()) {
+                connectState_ = kStateHandshakeFailed;
+            } else if (parser_.LinkEstablished()) {
+                connectState_ = kStateConnected;
+            }
+            break;
+        case kStateConnected:
+            if (!Tick() || !parser_.LinkEstablished()) connectState_ = kStateLost;
+            break;
+        default:
+            break;
+    }
+    lastStep_ = static_cast<uint32_t>(parser_.HandshakeStep());
+    if (port != nullptr) *port = static_cast<uint16_t>(currentPort_);
+    if (state != nullptr) *state = connectState_;
+    if (step != nullptr) *step = lastStep_;
+    return connectState_ == kStateConnected;
+}
+
+void CDavizezRemote::StartHandshake() {
+    if (connectState_ != kStateHandshake) return;
+    runMode_ = kRunNormal;
+    transport_.SendConnectRequest();
+    parser_.SetStep(1);
+    connectStartTime_ = clock::Now();
+}
+
+void CDavizezRemote::AnswerToken() {
+    if (!parser_.TokenPending()) return;
+    lastActivityTime_ = clock::Now();
+    uint8_t answer[3];
+    const std::size_t n = frame::BuildTokenAnswer(answer, myDeviceId_, parser_.TokenByte());
+    transport_.WriteRaw(answer, n);
+    parser_.CountBytesOut(3);
+    parser_.ClearTokenPending();
+}
+
+bool CDavizezRemote::Tick() {
+    if (runMode_ != kRunNormal) return false;
+    const int32_t n = transport_.Base().ReadAvailable(rxRaw_);
+    if (n > 0) parser_.Feed(rxRaw_, static_cast<std::size_t>(n));
+    parser_.Parse();
+
+    const uint32_t now = clock::Now();
+    if (parser_.LinkEstablished()) {
+        if (clock::After(now, lastActivityTime_ + globalTimeout_)) return false;
+        AnswerToken();
+        if (globalDirty_) {
+            PushChanges(0);
+            globalDirty_ = 0;
+        }
+        if (muteDirty_) {
+            SendMuteMask();
+            muteDirty_ = 0;
+        }
+        for (uint8_t s = 0; s < kSpeakers; ++s) {
+            if (speakerSlots_[s] != nullptr && slotActive_[s] && localDirty_[s]) {
+                PushChanges(s);
+                localDirty_[s] = 0;
+            }
+        }
+        ProcessQueue();
+        return true;
+    }
+    if (parser_.HandshakeStep() == 0) return true;
+    if (clock::After(now, connectStartTime_ + connectTimeout_)) {
+        Disconnect();
+        return false;
+    }
+    AnswerToken();
+    return HandshakeStepTick();
+}
+
+bool CDavizezRemote::HandshakeStepTick() {
+    const int32_t step = parser_.HandshakeStep();
+    switch (step) {
+        case 2: case 5: case 8: case 11: case 14: case 17:
+            ProcessQueue();
+            return true;
+        case 18:
+            parser_.SetStep(CDavizezData::kStepDone);
+            BuildSlots();
+            lastActivityTime_ = clock::Now();
+            return true;
+        default:
+            break;
+    }
+    for (const HandshakeRequest& r : kRequests) {
+        if (r.step != step) continue;
+        SendGet(0, r.start, r.group, r.count);
+        int32_t next = step + 1;
+        if (step == 9) {
+            const CSpeaker* master = speakerSlots_[0];
+            next = (master != nullptr && master->Extended()) ? 10 : 13;
+        }
+        parser_.SetStep(next);
+        lastActivityTime_ = clock::Now();
+    }
+    return true;
+}
+
+void CDavizezRemote::ProcessQueue() {
+    while (parser_.NextMessage(rxMessage_) != 0) {
+        const uint8_t command = rxMessage_[2];
+        const int32_t step = parser_.HandshakeStep();
+        if (step < CDavizezData::kStepDone && !uploading_) {
+            if (step == 2 && command == frame::kCmdConnectReply) {
+                myDeviceId_ = parser_.ExpectedDeviceId();
+                speakerSlots_[0] = &speakers_[0];
+                slotActive_[0] = 1;
+                speakerCount_ = 1;
+                parser_.SetStep(3);
+            } else if ((step == 5 || step == 8 || step == 11 || step == 14 || step == 17) && HandleReply()) {
+                parser_.SetStep(step + 1);
+            }
+        } else if (runMode_ == kRunNormal && !uploading_) {
+            if (command == frame::kCmdValues || command == frame::kCmdSet) HandleReply();
+        } else if (uploading_ && command == frame::kCmdUploadReply) {
+            if (!HandleUploadReply()) {
+                uploadAbort_ = 1;
+                break;
+            }
+        }
+        if (versionPending_ && command == frame::kCmdVersionReply) {
+            HandleVersionReply();
+            versionPending_ = 0;
+        }
+    }
+}
+
+void CDavizezRemote::Disconnect() {
+    ResetLinkState();
+    for (CSpeaker*& s : speakerSlots_) s = nullptr;
+    transport_.Port().Close();
+    parser_.SetStep(0);
+    parser_.ResetQueue();
+    parser_.ClearTokenPending();
+}
+
+void CDavizezRemote::SetRunMode(uint8_t mode) {
+    const bool changed = mode != runMode_;
+    if (mode == kRunLoader || mode == kRunTest) {
+        if (runMode_ == kRunNormal) Disconnect();
+        runMode_ = mode;
+    } else if (mode == kRunNormal) {
+        if (runMode_ != kRunNormal) {
+            ResetLinkState();
+            runMode_ = kRunNormal;
+        }
+    }
+    if (changed) SendRunMode(0x00, mode);
+}
+
+void CDavizezRemote::ResolveSpeakerLocal(uint8_t slot) {
+    if (Slot(slot) != nullptr) SendGet(slot, 0, 0, 35);
+}
+
+}  // namespace nym

@@ -1,0 +1,213 @@
+// Parameter getters and setters, the push walk and the mute mask.
+#include "engine/frame.h"
+#include "engine/remote.h"
+
+namespace nym {
+namespace {
+
+bool IsStoredVolumeIndex(int32_t which) { return which == 0 || (which >= 3 && which <= 6); }
+
+// Word index behind a lock selector, or -1.
+int LockIndex(int32_t selector) {
+    switch (selector) {
+        case 0: return kParParamLock0;
+        case 1: return kParParamLock1;
+        case 2: return kParPresetLock;
+        default: return -1;
+    }
+}
+
+uint16_t RoleBit(uint8_t role) { return (role >= 1 && role <= 16) ? static_cast<uint16_t>(1u << (role - 1)) : 0; }
+
+}  // namespace
+
+void CDavizezRemote::SetVolume(uint32_t v) {
+    if (CSpeaker* s = speakerSlots_[0]) {
+        s->values[kParVolume] = static_cast<uint16_t>(v);
+        s->sendCursor = 0;
+    }
+    globalDirty_ = 1;
+}
+
+int32_t CDavizezRemote::GetVolume() const { return GetSlotWord(0, kParVolume, 0); }
+
+void CDavizezRemote::SetSetupType(uint32_t v) {
+    CSpeaker* s = speakerSlots_[0];
+    if (s == nullptr) return;
+    s->values[kParSetup] = static_cast<uint16_t>(v);
+    s->sendCursor = 0;
+    globalDirty_ = 1;
+}
+
+int32_t CDavizezRemote::GetSetupType() const { return GetSlotWord(0, kParSetup, -1); }
+
+void CDavizezRemote::SetStoredVolume(int32_t which, uint32_t v) {
+    CSpeaker* s = speakerSlots_[0];
+    if (s == nullptr) return;
+    if (IsStoredVolumeIndex(which)) s->values[which] = static_cast<uint16_t>(v);
+    s->sendCursor = 0;
+    globalDirty_ = 1;
+}
+
+int32_t CDavizezRemote::GetStoredVolume(int32_t which) const {
+    return IsStoredVolumeIndex(which) ? GetSlotWord(0, static_cast<uint8_t>(which), 0) : 0;
+}
+
+void CDavizezRemote::SetMultiBits(uint16_t mask, uint16_t bits) {
+    CSpeaker* s = speakerSlots_[0];
+    if (s == nullptr) return;
+    s->values[kParMulti] = static_cast<uint16_t>((s->values[kParMulti] & ~mask) | (bits & mask));
+    s->sendCursor = 0;
+    globalDirty_ = 1;
+}
+
+int32_t CDavizezRemote::GetMultiBits(uint16_t mask, int shift) const {
+    const CSpeaker* s = speakerSlots_[0];
+    return s ? (s->values[kParMulti] & mask) >> shift : 0;
+}
+
+void CDavizezRemote::SetSlotWord(uint8_t slot, uint8_t index, uint32_t v, bool global, bool globalWhenEmpty) {
+    CSpeaker* s = Slot(slot);
+    if (s == nullptr) {
+        if (globalWhenEmpty) globalDirty_ = 1;
+        return;
+    }
+    s->values[index] = static_cast<uint16_t>(v);
+    s->sendCursor = 0;
+    if (global) {
+        globalDirty_ = 1;
+    } else {
+        localDirty_[slot] = 1;
+    }
+}
+
+int32_t CDavizezRemote::GetSlotWord(uint8_t slot, uint8_t index, int32_t fallback) const {
+    const CSpeaker* s = Slot(slot);
+    return s ? static_cast<int16_t>(s->values[index]) : fallback;
+}
+
+void CDavizezRemote::SetLock(uint16_t value, int32_t selector, uint8_t slot) {
+    CSpeaker* s = Slot(slot);
+    if (s != nullptr) {
+        const int index = LockIndex(selector);
+        if (index >= 0) s->values[index] = value & 0x3FFF;
+        s->sendCursor = 0;
+    }
+    globalDirty_ = 1;
+}
+
+int32_t CDavizezRemote::GetLock(int32_t selector, uint8_t slot) const {
+    const CSpeaker* s = Slot(slot);
+    const int index = LockIndex(selector);
+    return (s != nullptr && index >= 0) ? (s->values[index] & 0x3FFF) : 0;
+}
+
+int32_t CDavizezRemote::GetParameter(uint8_t slot, uint32_t index) const {
+    const CSpeaker* s = Slot(slot);
+    return (s != nullptr && index < kParamBlock) ? s->rawValues[index] : -1;
+}
+
+uint16_t CDavizezRemote::NetworkMuteMask() const {
+    uint16_t mask = 0;
+    for (const CSpeaker* s : speakerSlots_) {
+        if (s == nullptr) continue;
+        const uint16_t bit = RoleBit(s->Role());
+        if (s->values[kParMute] & bit) mask |= bit;
+    }
+    return mask;
+}
+
+void CDavizezRemote::SetMute(uint8_t on, uint8_t slot) {
+    const CSpeaker* target = Slot(slot);
+    if (target != nullptr) {
+        const uint8_t role = target->Role();
+        const uint16_t bit = RoleBit(role);
+        for (CSpeaker* s : speakerSlots_) {
+            if (s == nullptr || role == 0 || s->Role() != role) continue;
+            s->values[kParMute] = static_cast<uint16_t>(on ? (s->values[kParMute] | bit) : (s->values[kParMute] & ~bit));
+            s->sendCursor = 0;
+        }
+        // The master's word stands for the whole network's mask, as the
+        // speakers hold it after the mask is sent.
+        if (CSpeaker* master = speakerSlots_[0]) master->values[kParMute] = NetworkMuteMask();
+        muteDirty_ = 1;
+    }
+}
+
+bool CDavizezRemote::GetMute(uint8_t slot) {
+    CSpeaker* s = Slot(slot);
+    if (s == nullptr) return false;
+    const uint16_t bit = RoleBit(s->Role());
+    const uint16_t muted = (bit != 0 && (s->values[kParMute] & bit)) ? 1 : 0;
+    s->sentValues[kParMute] = muted;
+    return muted != 0;
+}
+
+void CDavizezRemote::SetGlobalMute(int32_t mask) {
+    for (std::size_t i = 0; i < kSpeakers; ++i) {
+        CSpeaker* s = speakerSlots_[i];
+        if (s == nullptr) continue;
+        const uint16_t bit = RoleBit(s->Role());
+        if (s->Role() == 0) continue;
+        s->values[kParMute] = static_cast<uint16_t>((mask & bit) ? (s->values[kParMute] | bit) : (s->values[kParMute] & ~bit));
+        muteDirty_ = 1;
+        if (i == 0) s->values[kParMute] = static_cast<uint16_t>(mask);
+    }
+}
+
+int32_t CDavizezRemote::GetGlobalMute() const { return GetSlotWord(0, kParMute, 0); }
+
+void CDavizezRemote::ApplyMuteMask(uint16_t mask) {
+    for (CSpeaker* s : speakerSlots_) {
+        if (s == nullptr) continue;
+        const uint16_t bit = RoleBit(s->Role());
+        s->values[kParMute] = static_cast<uint16_t>((mask & bit) ? (s->values[kParMute] | bit) : (s->values[kParMute] & ~bit));
+    }
+    if (CSpeaker* master = speakerSlots_[0]) master->values[kParMute] = mask;
+}
+
+void CDavizezRemote::SendMuteMask() {
+    uint16_t mask = 0;
+    for (uint8_t i = 0; i < kSpeakers; ++i) {
+        const CSpeaker* s = speakerSlots_[i];
+        if (s == nullptr || s->Role() == 0) continue;
+        if (GetMute(i)) mask |= RoleBit(s->Role());
+    }
+    SendSet(0, 0, kParMute, mask);
+}
+
+void CDavizezRemote::PushChanges(uint8_t slot) {
+    CSpeaker* s = Slot(slot);
+    if (s == nullptr) return;
+    for (uint32_t j = s->sendCursor; j < kParamWords;) {
+        if (s->values[j] != s->sentValues[j]) {
+            s->sentValues[j] = s->values[j];
+            SendSet(0, slot, static_cast<uint8_t>(j), static_cast<int16_t>(s->values[j]));
+            if (j == kParamWords - 1) s->localChanged = 0;
+        } else {
+            ++j;
+        }
+    }
+    s->sendCursor = 0;
+}
+
+void CDavizezRemote::SetSpeakerName(uint8_t role, uint8_t slot) {
+    CSpeaker* s = Slot(slot);
+    if (s == nullptr) return;
+    s->SetRole(role);
+    SendSystem(slot, frame::kSysRole, role);
+}
+
+void CDavizezRemote::ResetSpeakers(int32_t kind, uint8_t slot) {
+    if (Slot(slot) != nullptr) SendSystem(slot, frame::kSysReset, static_cast<uint8_t>(kind));
+    if (kind == 2 || kind == 3) ResetEqualisers();
+    if (kind == 3) SetDefaultPresetNames();
+}
+
+void CDavizezRemote::SendSystem(uint8_t slot, uint8_t what, uint8_t value) {
+    const std::size_t n = frame::BuildSystem(txBuffer_, slot, what, value);
+    transport_.WriteRaw(txBuffer_, n);
+}
+
+}  // namespace nym
+

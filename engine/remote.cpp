@@ -1,0 +1,82 @@
+#include "engine/remote.h"
+
+#include <cstring>
+
+#include "engine/clock.h"
+
+namespace nym {
+
+CDavizezRemote::CDavizezRemote() {
+    SetMySerial(static_cast<int32_t>(kControllerSerialA));
+    ResetLinkState();
+}
+
+void CDavizezRemote::ResetLinkState() {
+    for (NymUploadResult& r : uploadResults_) {
+        r.serial = 0;
+        r.status = 0xFF;
+        r.lastBlock = -1;
+        r.reserved2 = 0;
+    }
+    for (VersionRecord& v : versionRecords_) std::memset(&v, 0, 10);
+    globalDirty_ = 0;
+    muteDirty_ = 0;
+    globalDataNew_ = 0;
+    requestSpacing_ = 10;
+    connectStartTime_ = 0;
+    pendingSpeaker_ = kNoSpeaker;
+    lastRequestTime_ = 0;
+    uploadAbort_ = 0;
+    uploading_ = 0;
+    uploadFd_ = -1;
+    uploadPayloadLength_ = -1;
+    uploadRegistering_ = 0;
+    blockCounter_ = 0;
+    blockLength_ = 0;
+    uploadSpeakerCount_ = 0;
+    globalUploadTimeout_ = 10000;
+    versionPending_ = 0;
+    versionReply_ = nullptr;
+    versionCount_ = 0;
+}
+
+void CDavizezRemote::SetPath(const char* folder) {
+    if (folder == nullptr) return;
+    std::size_t n = 0;
+    while (n < sizeof(path_) - 1 && folder[n] != '\0') ++n;
+    std::memcpy(path_, folder, n);
+    path_[n] = '\0';
+}
+
+void CDavizezRemote::SetMySerial(int32_t serial) {
+    mySerial_ = static_cast<uint32_t>(serial);
+    parser_.SetSerial(mySerial_);
+    transport_.SetSerial(mySerial_);
+}
+
+void CDavizezRemote::ResetTimeout() { lastActivityTime_ = clock::Now(); }
+
+int32_t CDavizezRemote::GetNumberOfPorts() { return CComm::CountPorts(); }
+
+bool CDavizezRemote::GetPortName(uint16_t port, char* buffer, int32_t size) {
+    if (buffer == nullptr || size <= 0) return false;
+    return CComm::PortName(port, buffer, size);
+}
+
+int32_t CDavizezRemote::GetComPortErrorState() {
+    return static_cast<int32_t>(transport_.Port().ErrorState());
+}
+
+void CDavizezRemote::ClearComPortErrorState() { transport_.Port().ClearErrorState(); }
+
+int32_t CDavizezRemote::ProbeCom() {
+    // Only ports 1 to 4 are reported, so a fifth port is not listened on.
+    for (uint16_t port = 1; port <= 4; ++port) {
+        if (transport_.Base().ProbePort(port)) return port;
+    }
+    return 0;
+}
+
+bool CDavizezRemote::ProbeSpecificCom(uint16_t port) { return transport_.Base().ProbePort(port); }
+
+}  // namespace nym

@@ -1,0 +1,313 @@
+// The speaker model: replies folded into the records, slot binding from the
+// master's network table, identity getters, data-new flags and demo setups.
+#include <cstring>
+#include <initializer_list>
+
+#include "engine/frame.h"
+#include "engine/remote.h"
+
+namespace nym {
+namespace {
+
+constexpr std::size_t kGroup2Words = 128;
+constexpr std::size_t kGroup3Words = kSpeakers;
+constexpr std::size_t kGroup5Words = 24;
+constexpr std::size_t kIdentityEntryBase = 6;  // first network-table entry in group 2
+constexpr std::size_t kRawExtraBase = 113;     // group-2 words feeding rawValues 35..48
+
+// Wire words carrying serial numbers and ids are unsigned 14-bit.
+uint32_t Unsigned14(uint16_t w) { return w & 0x3FFFu; }
+
+// Length of the stored message up to and including its 0xF7, or 0.
+std::size_t MessageLength(const uint8_t* m, std::size_t cap) {
+    for (std::size_t i = 3; i < cap; ++i) {
+        if (m[i] == frame::kEnd) return i + 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool CDavizezRemote::IsSpeakerGlobalDataNew() {
+    const bool v = globalDataNew_ != 0;
+    globalDataNew_ = 0;
+    return v;
+}
+
+bool CDavizezRemote::IsSpeakerLocalDataNew(uint8_t slot) {
+    if (slot >= kSpeakers) return false;
+    const bool v = localDataNew_[slot] != 0;
+    localDataNew_[slot] = 0;
+    return v;
+}
+
+void CDavizezRemote::SetSpeakerLocalDataNew(uint8_t slot) {
+    if (slot < kSpeakers) localDirty_[slot] = 1;
+}
+
+int8_t CDavizezRemote::GetSpeakerDevIDn(uint8_t role) const {
+    for (uint32_t i = 0; i < speakerCount_ && i < kSpeakers; ++i) {
+        const CSpeaker* s = speakerSlots_[i];
+        if (s != nullptr && s->Role() == role) return static_cast<int8_t>(i);
+    }
+    return -1;
+}
+
+int8_t CDavizezRemote::GetSpeakerDevID(int32_t serial) const {
+    for (uint32_t i = 0; i < speakerCount_ && i < kSpeakers; ++i) {
+        const CSpeaker* s = speakerSlots_[i];
+        if (s != nullptr && s->serialNo == static_cast<uint32_t>(serial)) return static_cast<int8_t>(i);
+    }
+    return -1;
+}
+
+int32_t CDavizezRemote::GetSpeakerSetupType(uint8_t slot) const {
+    const CSpeaker* s = Slot(slot);
+    return s ? static_cast<int16_t>(s->values[kParSetup]) : 0;
+}
+
+uint8_t CDavizezRemote::GetSpeakerType(uint8_t slot) const {
+    const CSpeaker* s = Slot(slot);
+    return s ? s->Model() : 0;
+}
+
+uint8_t CDavizezRemote::GetSpeakerName(uint8_t slot) const {
+    const CSpeaker* s = Slot(slot);
+    return s ? s->Role() : 0;
+}
+
+int32_t CDavizezRemote::GetSpeakerSerialNo(uint8_t slot) const {
+    const CSpeaker* s = Slot(slot);
+    return s ? static_cast<int32_t>(s->serialNo) : -1;
+}
+
+bool CDavizezRemote::SpeakerIsMaster(uint8_t slot) const {
+    const CSpeaker* s = Slot(slot);
+    return s ? s->IsMaster() : false;
+}
+
+void CDavizezRemote::EncodeValues(const CSpeaker& s, uint16_t* out) const {
+    std::memcpy(out, s.values, kParamWords * sizeof(uint16_t));
+}
+
+void CDavizezRemote::EncodeIdentity(const CSpeaker& s, uint16_t* out) const {
+    out[1] = static_cast<uint16_t>(s.serialNo / 10000);
+    out[2] = static_cast<uint16_t>(s.serialNo % 10000);
+    out[3] = s.identityInfo;
+    out[4] = s.identityBits;
+    out[5] = static_cast<uint16_t>(s.listCount);
+}
+
+void CDavizezRemote::UpdateIdentity(CSpeaker& s) {
+    const uint16_t* w = group2Staging_;
+    s.serialNo = Unsigned14(w[1]) * 10000 + Unsigned14(w[2]);
+    s.identityInfo = w[3];
+    s.identityBits = w[4];
+    s.listCount = static_cast<int16_t>(w[5]);
+}
+
+void CDavizezRemote::UpdateParameters(CSpeaker& s, const uint16_t* w, bool full) {
+    bool global = false;
+    bool local = false;
+    auto plain = [&](std::size_t j, bool& mark) {
+        if (s.values[j] != w[j]) {
+            s.values[j] = w[j];
+            mark = true;
+        }
+        s.sentValues[j] = w[j];
+    };
+    plain(kParSetup, global);
+    plain(kParBassMgmt, global);
+    if (s.values[kParVolumeSelector] != w[kParVolumeSelector]) {
+        s.values[kParVolumeSelector] = w[kParVolumeSelector];
+        global = true;
+        const uint16_t sel = w[kParVolumeSelector];
+        if (sel >= 1 && sel <= 3) {
+            s.values[kParVolume] = s.values[kParVolumeSelector + sel];
+            s.sentValues[kParVolume] = s.values[kParVolume];
+        }
+    }
+    s.sentValues[kParVolumeSelector] = w[kParVolumeSelector];
+    for (std::size_t j : {4, 5, 6, 8}) plain(j, global);
+    if (s.values[kParVolume] != w[kParVolume]) {
+        const uint16_t sel = s.values[kParVolumeSelector];
+        s.values[kParVolume] = (sel >= 1 && sel <= 3) ? s.values[kParVolumeSelector + sel] : w[kParVolume];
+        s.sentValues[kParVolume] = s.values[kParVolume];
+        global = true;
+    } else {
+        s.sentValues[kParVolume] = w[kParVolume];
+    }
+    if (s.values[kParMute] != w[kParMute]) {
+        s.values[kParMute] = w[kParMute];
+        global = true;
+    }
+    if (s.values[kParLoadPreset] != w[kParLoadPreset]) {
+        s.values[kParLoadPreset] = w[kParLoadPreset];
+        s.presetChanged = 1;
+        global = true;
+    }
+    s.sentValues[kParLoadPreset] = w[kParLoadPreset];
+    for (std::size_t j : {11, 12, 14, 15, 16}) plain(j, global);
+    if (full) {
+        plain(kParAnalogGain, local);
+        for (std::size_t j = 17; j < kParamWords; ++j) plain(j, local);
+        for (std::size_t j = 0; j < kParamWords; ++j) s.rawValues[j] = static_cast<int16_t>(w[j]);
+        for (std::size_t j = kParamWords; j < kParamBlock; ++j) {
+            s.rawValues[j] = static_cast<int16_t>(group2Staging_[kRawExtraBase + (j - kParamWords)]);
+        }
+    }
+    if (global) s.globalChanged = 1;
+    if (local) s.localChanged = 1;
+    s.sendCursor = 0;
+}
+
+bool CDavizezRemote::HandleReply() {
+    const uint8_t* m = rxMessage_;
+    const std::size_t len = MessageLength(m, kMessageBuffer);
+    const uint8_t device = m[1];
+    const bool fromPanel = device == frame::kBroadcast;
+    if (pendingSpeaker_ >= kSpeakers && !fromPanel) return false;
+    // A front-panel report leaves an outstanding request outstanding.
+    const uint8_t target = fromPanel ? 0 : pendingSpeaker_;
+    if (!fromPanel) pendingSpeaker_ = kNoSpeaker;
+    if (len < 6) return true;  // no group and start byte: nothing to apply
+
+    CSpeaker* s = speakerSlots_[target];
+    const uint8_t group = m[3];
+    const uint8_t start = m[4];
+    uint16_t* staging = nullptr;
+    std::size_t limit = 0;
+    switch (group) {
+        case 0:
+            staging = group0Staging_;
+            limit = kParamWords;
+            if (s) EncodeValues(*s, staging);
+            break;
+        case 2:
+            staging = group2Staging_;
+            limit = kGroup2Words;
+            if (s) EncodeIdentity(*s, staging);
+            break;
+        case 3:
+            staging = group3Staging_;
+            limit = kGroup3Words;
+            break;
+        case 5:
+            staging = group5Staging_;
+            limit = kGroup5Words;
+            if (s) EncodeBands(*s, staging);
+            break;
+        default:
+            break;
+    }
+    if (staging != nullptr) {
+        std::size_t index = start;
+        for (std::size_t i = 5; i + 2 < len && index < limit; i += 2, ++index) {
+            staging[index] = static_cast<uint16_t>(frame::Get14(m[i], m[i + 1]));
+        }
+    }
+    if (s != nullptr) {
+        switch (group) {
+            case 0:
+                UpdateParameters(*s, group0Staging_, true);
+                globalDataNew_ = s->globalChanged;
+                localDataNew_[target] = s->localChanged;
+                break;
+            case 2:
+                UpdateIdentity(*s);
+                break;
+            case 5:
+                ApplyBands(*s, group5Staging_);
+                break;
+            case 7:
+                StorePresetNamesFromReply(start, m + 5, len - 6);
+                break;
+            default:
+                break;
+        }
+    }
+    if (globalDataNew_) {
+        if (target != 0 && speakerSlots_[0] != nullptr) {
+            UpdateParameters(*speakerSlots_[0], group0Staging_, false);
+        } else if (target == 0) {
+            ApplyMuteMask(group0Staging_[kParMute]);
+        }
+    }
+    return true;
+}
+
+void CDavizezRemote::BuildSlots() {
+    const CSpeaker* master = speakerSlots_[0];
+    if (master == nullptr) return;
+    for (std::size_t k = 0; k < kSpeakers && static_cast<int32_t>(speakerCount_) <= master->listCount; ++k) {
+        const uint16_t list = group3Staging_[k];
+        const uint8_t role = list & 0x7F;
+        const uint8_t model = (list >> 7) & 0x3F;
+        const uint8_t present = (list >> 13) & 1;
+        const uint16_t* entry = group2Staging_ + kIdentityEntryBase + 4 * k;
+        const uint32_t serial = Unsigned14(entry[0]) * 10000 + Unsigned14(entry[1]);
+        const uint8_t d = static_cast<uint8_t>(entry[3] & 0xFF);
+        if (!present || role >= kSpeakers || d == myDeviceId_ || IsControllerSerial(serial)) continue;
+        if (d >= kSpeakers) continue;  // no such slot
+        CSpeaker* s = speakerSlots_[d];
+        if (s == nullptr) {
+            if (speakerCount_ >= kSpeakers) continue;
+            s = &speakers_[speakerCount_++];
+            speakerSlots_[d] = s;
+            slotActive_[d] = 1;
+        } else if (s->present) {
+            continue;
+        }
+        s->present = present;
+        s->SetRole(role);
+        s->serialNo = serial;
+        s->SetModel(model);
+        s->deviceId = static_cast<int8_t>(d);
+    }
+}
+
+void CDavizezRemote::SelectDemoSetup(uint32_t enable, uint32_t kind) {
+    uint32_t count = 2;
+    uint8_t masterSlot = 0;
+    uint16_t setup = 2;
+    if (enable) {
+        if (kind == 2 || kind == 3) {
+            count = 9, masterSlot = 2, setup = 7;
+        } else if (kind == 4) {
+            count = 6, masterSlot = 2, setup = 7;
+        } else {
+            count = 6, masterSlot = 0, setup = 4;
+        }
+    }
+    // Repeated demos would run past the records: start again at the first.
+    if (speakerCount_ + count > kSpeakers) speakerCount_ = 0;
+    uint16_t words[kParamWords] = {};
+    words[kParSetup] = setup;
+    for (uint32_t i = 0; i < count; ++i) {
+        CSpeaker& s = speakers_[speakerCount_];
+        speakerSlots_[i] = &s;
+        slotActive_[i] = 1;
+        s.present = 1;
+        const uint8_t role = static_cast<uint8_t>(i + 1);
+        s.SetRole(role);
+        s.serialNo = 999000 + i;
+        s.SetModel(DemoModel(kind, role));
+        s.deviceId = static_cast<int8_t>(i);
+        UpdateParameters(s, words, true);
+        ++speakerCount_;
+    }
+    speakerSlots_[masterSlot]->SetMaster();
+}
+
+uint8_t CDavizezRemote::DemoModel(uint32_t kind, uint8_t role) {
+    const bool sub = role == 4 || role == 8 || role == 9;
+    const bool surround = role >= 5 && role <= 7;
+    switch (kind) {
+        case 2: return sub ? 32 : surround ? 21 : 20;
+        case 3: return role == 4 ? 34 : sub ? 23 : surround ? 24 : 25;
+        case 4: return sub ? 32 : surround ? 31 : 30;
+        default: return sub ? 5 : surround ? 4 : 3;
+    }
+}
+
+}  // namespace nym
