@@ -1,18 +1,216 @@
-// Firmware: file description, version query and upload.
+// Firmware: file description, version query and upload. Both the query and
+// the upload take over the instance: the port is opened without a handshake,
+// every frame is queued, and the port is closed again at the end.
+#include <cstring>
+
+#include "engine/clock.h"
+#include "engine/frame.h"
 #include "engine/remote.h"
 
 namespace nym {
+namespace {
 
-bool CDavizezRemote::GetFileInfo(const char*, char*, uint32_t*) { return false; }
+constexpr uint8_t kStatusFailed = 2;  // statuses above this stop the stream
+constexpr int kRegistrationRounds = 4;
+constexpr int kEndRounds = 8;
 
-const NymUploadResult* CDavizezRemote::UploadFile(const char*, uint8_t, uint8_t, uint8_t, uint32_t, NymProgressFn) {
-    return uploadResults_;
+// Payload bytes between the command byte and the 0xF7 of a stored message.
+std::size_t PayloadLength(const uint8_t* m, std::size_t cap) {
+    for (std::size_t i = 3; i < cap; ++i) {
+        if (m[i] == frame::kEnd) return i - 3;
+    }
+    return 0;
 }
 
-bool CDavizezRemote::GetVersion(uint32_t*, uint32_t*, uint32_t*, uint8_t*, uint32_t, uint8_t) { return false; }
+}  // namespace
 
-bool CDavizezRemote::HandleUploadReply() { return true; }
+bool CDavizezRemote::GetFileInfo(const char* fileName, char* text, uint32_t* length) {
+    char scratch[kFirmwareTextSize];
+    return DescribeFirmwareFile(fileName, text != nullptr ? text : scratch, length);
+}
 
-void CDavizezRemote::HandleVersionReply() {}
+bool CDavizezRemote::PumpReceive() {
+    const int32_t n = transport_.Base().ReadAvailable(rxRaw_);
+    if (n <= 0) return false;
+    parser_.Feed(rxRaw_, static_cast<std::size_t>(n));
+    parser_.Parse();
+    ProcessQueue();
+    return true;
+}
+
+void CDavizezRemote::HandleVersionReply() {
+    const uint8_t* p = rxMessage_ + 3;
+    const std::size_t n = PayloadLength(rxMessage_, kMessageBuffer);
+    if (n < 7) return;  // serial, major, minor and count are needed
+    VersionRecord* record = nullptr;
+    for (uint32_t i = 0; i < versionCount_ && i < kSpeakers; ++i) {
+        if (std::memcmp(versionRecords_[i].serial7, p, 4) == 0) record = &versionRecords_[i];
+    }
+    if (record == nullptr) {
+        if (versionCount_ >= kSpeakers) return;
+        record = &versionRecords_[versionCount_++];
+        std::memcpy(record->serial7, p, 4);
+    }
+    record->major = p[4];
+    record->minor = p[5];
+    // Copy only the triples the message carries, whatever its count claims.
+    std::size_t count = p[6] < 4 ? p[6] : 4;
+    if (count > (n - 7) / 3) count = (n - 7) / 3;
+    record->count = static_cast<uint8_t>(count);
+    std::memcpy(record->components, p + 7, count * 3);
+}
+
+bool CDavizezRemote::GetVersion(uint32_t* serial, uint32_t* major, uint32_t* minor, uint8_t* components,
+                                uint32_t port, uint8_t broadcast) {
+    const uint8_t remembered = runMode_;
+    transport_.OpenPort(static_cast<uint16_t>(port), false);
+    parser_.SetLinkEstablished(true);
+    if (runMode_ != kRunLoader) {
+        runMode_ = kRunLoader;
+        SendRunMode(broadcast ? frame::kBroadcast : 0x00, kRunLoader);
+        clock::Wait(800);
+    }
+    const std::size_t n = frame::BuildVersionRequest(txBuffer_);
+    transport_.WriteRaw(txBuffer_, n);
+    versionPending_ = 1;
+    bool heard = false;
+    for (int i = 0; i < 4; ++i) {
+        if (PumpReceive()) heard = true;
+        clock::Wait(100);
+    }
+    if (heard) {
+        versionReply_ = &versionRecords_[0];
+        if (serial) *serial = frame::Get28(versionReply_->serial7);
+        if (major) *major = versionReply_->major;
+        if (minor) *minor = versionReply_->minor;
+        if (components) std::memcpy(components, versionReply_->components, versionReply_->count * 3u);
+    }
+    runMode_ = remembered;
+    SendRunMode(0x00, remembered & 0x7F);
+    clock::Wait(800);
+    transport_.Port().Close();
+    parser_.SetLinkEstablished(false);
+    lastActivityTime_ = clock::Now();
+    return heard;
+}
+
+bool CDavizezRemote::HandleUploadReply() {
+    const uint8_t* p = rxMessage_ + 3;
+    if (PayloadLength(rxMessage_, kMessageBuffer) < 5) return true;  // nothing to read: ignored
+    const uint32_t serial = frame::Get28(p);
+    const uint8_t status = p[4];
+    if (uploadRegistering_) {
+        if (uploadSpeakerCount_ < kSpeakers) {
+            NymUploadResult& r = uploadResults_[uploadSpeakerCount_++];
+            r.serial = serial;
+            r.status = status;
+            r.lastBlock = 0;
+        }
+        return true;
+    }
+    if (serial == 0) return false;
+    for (uint8_t i = 0; i < uploadSpeakerCount_; ++i) {
+        if (uploadResults_[i].serial == serial) {
+            uploadResults_[i].status = status;
+            uploadResults_[i].lastBlock = blockCounter_;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CDavizezRemote::EndUpload() {
+    uploadFile_.Close();
+    uploading_ = 0;
+    transport_.Port().Close();
+    parser_.SetLinkEstablished(false);
+}
+
+const NymUploadResult* CDavizezRemote::UploadFile(const char* fileName, uint8_t typeFlag, uint8_t sendLoaderMode,
+                                                  uint8_t broadcast, uint32_t port, NymProgressFn progress) {
+    if (runMode_ == kRunNormal) Disconnect();
+    transport_.OpenPort(static_cast<uint16_t>(port), false);
+    parser_.SetLinkEstablished(true);
+    runMode_ = kRunLoader;
+    if (sendLoaderMode) {
+        SendRunMode(broadcast ? frame::kBroadcast : 0x00, kRunLoader);
+        clock::Wait(1000);
+    }
+    ResetLinkState();
+    uploadFlag_ = typeFlag ? 64 : 0;
+    if (!uploadFile_.Open(fileName)) {
+        // Refused for its file: nothing is sent and no port stays open.
+        EndUpload();
+        return uploadResults_;
+    }
+    uploadPayloadLength_ = static_cast<int32_t>(uploadFile_.PayloadLength());
+    std::memcpy(uploadHeader_, uploadFile_.Header(), sizeof uploadHeader_);
+    uploadType_ = uploadHeader_[0];
+    uploadMajor_ = uploadHeader_[1];
+    uploadMinor_ = uploadHeader_[2];
+    uploadSizeLimit_ = RegionSize(uploadType_);
+    uploadType_ |= uploadFlag_;
+
+    transport_.Port().Flush();
+    parser_.ClearTokenPending();
+    parser_.ResetQueue();
+    std::size_t n = frame::BuildUploadHeader(txBuffer_, static_cast<uint8_t>(uploadType_),
+                                             static_cast<uint8_t>(uploadMajor_), static_cast<uint8_t>(uploadMinor_),
+                                             uploadSizeLimit_, static_cast<uint32_t>(uploadPayloadLength_));
+    transport_.WriteRaw(txBuffer_, n);
+    uploading_ = 1;
+    uploadRegistering_ = 1;
+    clock::Wait(100);
+
+    bool heard = false;
+    for (int i = 0; i < kRegistrationRounds; ++i) {
+        if (PumpReceive()) heard = true;
+        clock::Wait(globalUploadTimeout_ / 20);
+    }
+    if (!heard) {
+        // Nobody answered the header: no block and no run mode message.
+        uploadAbort_ = 1;
+        EndUpload();
+        return uploadResults_;
+    }
+
+    uploadRegistering_ = 0;
+    auto anyFailed = [this] {
+        for (uint8_t i = 0; i < uploadSpeakerCount_; ++i) {
+            if (uploadResults_[i].status > kStatusFailed) return true;
+        }
+        return false;
+    };
+    while (!uploadAbort_) {
+        std::memset(uploadBlock_, 0, sizeof uploadBlock_);
+        blockLength_ = static_cast<uint32_t>(uploadFile_.ReadBlock(uploadBlock_, sizeof uploadBlock_));
+        if (blockLength_ == 0) break;
+        n = frame::BuildUploadBlock(txBuffer_, blockCounter_, uploadBlock_, blockLength_);
+        blockCounter_ = (blockCounter_ + 1) & 0x7F;
+        transport_.WriteRaw(txBuffer_, n);
+        clock::Wait(packetLatency_);
+        PumpReceive();
+        if (progress != nullptr) progress();
+        if (anyFailed()) break;
+    }
+
+    uploadFile_.Close();
+    clock::Wait(500);
+    for (int i = 0; i < kEndRounds; ++i) {
+        PumpReceive();
+        clock::Wait(globalUploadTimeout_ / 20);
+    }
+    clock::Wait(1);
+    uploading_ = 0;
+    runMode_ = kRunLoader;
+    if (uploadType_ == 2) runMode_ = kRunTest;
+    if (uploadType_ >= 3) runMode_ = kRunNormal;
+    if (anyFailed()) runMode_ = kRunLoader;
+    if (runMode_ != kRunLoader) SendRunMode(frame::kBroadcast, runMode_);
+    clock::Wait(1000);
+    transport_.Port().Close();
+    parser_.SetLinkEstablished(false);
+    return uploadResults_;
+}
 
 }  // namespace nym

@@ -28,7 +28,7 @@ void CDavizezRemote::ResetLinkState() {
     lastRequestTime_ = 0;
     uploadAbort_ = 0;
     uploading_ = 0;
-    uploadFd_ = -1;
+    uploadFile_.Close();
     uploadPayloadLength_ = -1;
     uploadRegistering_ = 0;
     blockCounter_ = 0;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/firmware_file.h"
 #include "engine/include/nymcomm.h"
 #include "engine/message_queue.h"
 #include "engine/parser.h"
@@ -191,6 +192,8 @@ private:
     void ApplyBands(CSpeaker& s, const uint16_t* words);
     uint16_t NetworkMuteMask() const;
     bool HandleUploadReply();
+    bool PumpReceive();
+    void EndUpload();
     void HandleVersionReply();
     static uint8_t DemoModel(uint32_t kind, uint8_t role);
 
@@ -235,7 +238,7 @@ private:
     uint32_t packetLatency_ = 100;
     uint8_t uploadAbort_ = 0;
     uint8_t uploading_ = 0;
-    int uploadFd_ = -1;
+    FirmwareReader uploadFile_;
     int32_t uploadPayloadLength_ = -1;
     uint8_t uploadHeader_[7] = {};
     uint8_t uploadBlock_[66] = {};
