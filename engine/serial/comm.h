@@ -1,14 +1,18 @@
 // CComm: one serial port reached by COM number, on POSIX termios.
 // Opened exclusively (flock and TIOCEXCL), raw 8N1 at 19200 baud, no flow
 // control, DTR raised while open. Reads never wait; writes first wait for
-// earlier output to leave. Line errors accumulate in an error mask.
+// earlier output to leave. Line errors accumulate in an error mask until it
+// is cleared. Every operation on a closed port does nothing and reports
+// false or zero.
 #ifndef NYM_ENGINE_SERIAL_COMM_H
 #define NYM_ENGINE_SERIAL_COMM_H
 
 #include <cstddef>
 #include <cstdint>
 
-namespace nym {
+#include "engine/serial/line_errors.h"
+
+namespace nym::serial {
 
 // Bits of the accumulated line-error mask (CommGetComPortErrorState).
 inline constexpr uint32_t kLineErrRxOverflow = 0x01;  // driver buffer overrun
@@ -16,7 +20,13 @@ inline constexpr uint32_t kLineErrOverrun = 0x02;
 inline constexpr uint32_t kLineErrParity = 0x04;
 inline constexpr uint32_t kLineErrFrame = 0x08;
 inline constexpr uint32_t kLineErrBreak = 0x10;
+inline constexpr uint32_t kLineErrTxFull = 0x0100;  // a write was cut short after kWriteTimeoutMs
 inline constexpr uint32_t kLineErrDevice = 0x8000;  // the device failed (unplugged)
+
+// COM numbers that CountPorts tries.
+inline constexpr uint16_t kMaxPorts = 20;
+// Longest time a Write keeps offering bytes the driver does not take.
+inline constexpr uint32_t kWriteTimeoutMs = 5000;
 
 class CComm {
 public:
@@ -25,11 +35,24 @@ public:
     CComm(const CComm&) = delete;
     CComm& operator=(const CComm&) = delete;
 
+    // Opens COM port (closing this one first if open), applies the line
+    // settings and raises DTR. False, with LastError() = -1, when the port
+    // has no device or someone (also this process) holds it; false when the
+    // settings are refused.
     bool Open(uint16_t port);
+    // Drops DTR, discards both directions' pending bytes, closes. A failed
+    // close leaves its errno in LastError(); the port is closed regardless.
     void Close();
+    // Applies the line settings; false when closed or refused.
     bool Configure();
+    // One pending byte, without waiting. False when none is pending; a
+    // failed device is recorded as kLineErrDevice.
     bool ReadByte(uint8_t& out);
+    // Waits until earlier output has left the port, then writes all bytes.
+    // Bytes the driver will not take within kWriteTimeoutMs are dropped
+    // (kLineErrTxFull); a failed device stops the write (kLineErrDevice).
     void Write(const uint8_t* bytes, std::size_t count);
+    // Waits for output to leave, then discards every pending input byte.
     void Flush();
 
     bool IsOpen() const { return isOpen_ != 0; }
@@ -37,18 +60,34 @@ public:
     void ClearErrorState() { errorState_ = 0; }
     uint32_t LastError() const { return lastError_; }
 
-    // Highest COM number 1..20 that opens, counted once per process.
+    // Highest COM number 1..kMaxPorts whose device opens, 0 if none. Counted
+    // once per process, on the first call; a port held by anyone does not
+    // open and is not counted.
     static int32_t CountPorts();
-    // "COM<port>" for ports 1..19; false (buffer untouched) otherwise.
+    // "COM<port>" for ports 1..19 (not 20): at most size - 1 characters and
+    // a NUL, nothing written when size <= 0. False, buffer untouched, for
+    // other ports.
     static bool PortName(uint16_t port, char* buffer, int32_t size);
 
+    // Test seam: forgets the count so that the next CountPorts counts again.
+    static void ResetPortCount();
+
 private:
+    // ORs the line errors reported since the last look into errorState_.
+    void CollectLineErrors();
+
     uint32_t isOpen_ = 0;
     int fd_ = -1;
     uint32_t lastError_ = 0;
     uint32_t errorState_ = 0;
+    LineCounters counters_;
 };
 
+}  // namespace nym::serial
+
+namespace nym {
+// The engine names the port class without its folder.
+using serial::CComm;
 }  // namespace nym
 
 #endif  // NYM_ENGINE_SERIAL_COMM_H
