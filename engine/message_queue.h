@@ -1,5 +1,6 @@
 // CMidiDataQue: the queue of received messages with a good checksum. Message
 // bytes go into one ring, their lengths (two 7-bit bytes each) into another.
+// A message is stored whole or not at all, so the two rings never disagree.
 #ifndef NYM_ENGINE_MESSAGE_QUEUE_H
 #define NYM_ENGINE_MESSAGE_QUEUE_H
 
@@ -17,10 +18,12 @@ inline constexpr std::size_t kMessageBuffer = 515;
 
 class CMidiDataQue {
 public:
-    // Queues the bytes up to and including the first 0xF7 (at most
-    // kMaxMessage). True when the message ring took them all.
+    // Queues the bytes up to and including the first 0xF7, looking at no more
+    // than kMaxMessage bytes. False, with nothing stored, when there is no
+    // 0xF7 within that limit or the message does not fit in whole.
     bool Push(const uint8_t* frame);
-    // Takes the oldest message into out (kMessageBuffer bytes).
+    // Takes the oldest message into out (kMessageBuffer bytes; never more than
+    // kMaxMessage are written). False when the queue is empty.
     bool Pop(uint8_t* out);
     bool IsEmpty() const { return count_ == 0; }
     uint32_t Count() const { return count_; }
