@@ -1,11 +1,223 @@
 #include "engine/parser.h"
 
+#include <cstring>
+
+#include "engine/frame.h"
+
 namespace nym {
 
-bool CDavizezData::Feed(const uint8_t*, std::size_t) { return false; }
-void CDavizezData::Parse() {}
-uint32_t CDavizezData::NextMessage(uint8_t*) { return 0; }
-void CDavizezData::SetStep(int32_t) {}
-void CDavizezData::SetSerial(uint32_t) {}
+namespace {
+
+constexpr bool IsStatus(uint8_t b) { return b >= 0x80; }
+
+// Handshake steps at which the master's values reply is awaited.
+constexpr bool AwaitsValues(int32_t step) {
+    return step == 4 || step == 7 || step == 10 || step == 13 || step == 16;
+}
+
+constexpr uint8_t kControllerHigh = 7;
+constexpr uint8_t kControllerLow = 39;
+
+// Data bytes after 0xF0 that fill frameBuffer up to the byte where a
+// longer frame is cut and given its 0xF7.
+constexpr std::size_t kFrameBodyLimit = kMaxMessage - 2;
+
+}  // namespace
+
+bool CDavizezData::Feed(const uint8_t* bytes, std::size_t n) {
+    const bool fits = n <= receiveRing_.Space();
+    receiveRing_.Write(bytes, n);
+    if (!fits) return false;
+    bytesIn_ += static_cast<uint32_t>(n);
+    return true;
+}
+
+void CDavizezData::Parse() {
+    if (!linkEstablished_) {
+        if (handshakeStep_ == kStepDone) {
+            linkEstablished_ = 1;
+        } else if (handshakeStep_ == 0) {
+            receiveRing_.Reset();
+            return;
+        }
+    }
+    for (;;) {
+        if (receiveRing_.Count() < 3) return;
+        uint8_t b;
+        receiveRing_.Read(&b, 1);
+        // Stray data and end bytes are skipped.
+        while (!IsStatus(b) || b == frame::kEnd) {
+            if (receiveRing_.IsEmpty()) return;
+            receiveRing_.Read(&b, 1);
+        }
+        // A status byte is handled once three bytes follow it.
+        if (receiveRing_.Count() < 3) {
+            receiveRing_.Unread(&b, 1);
+            return;
+        }
+        if (b == frame::kStart) {
+            if (!ParseFrame()) {
+                receiveRing_.Unread(&b, 1);
+                return;
+            }
+        } else if (b == frame::kTokenStart) {
+            ParseToken();
+        } else if ((b & 0xF0) == 0xB0) {
+            ParseController(b & 0x0F);
+        }
+        // Any other status byte is ignored.
+    }
+}
+
+bool CDavizezData::ParseFrame() {
+    // The first status byte after 0xF0 decides: 0xF7 ends the frame, any other
+    // ends a damaged one. Without either, wait, unless the body has already
+    // reached the length at which it is cut anyway.
+    uint8_t stop = 0;
+    receiveRing_.FindIf(
+        [&stop](uint8_t x) {
+            if (IsStatus(x)) stop = x;
+            return IsStatus(x);
+        },
+        kFrameBodyLimit);
+    if (stop == 0 && receiveRing_.Count() < kFrameBodyLimit) return false;
+    if (stop != 0 && stop != frame::kEnd) return true;  // the next pass skips the body
+
+    frameBuffer_[0] = frame::kStart;
+    uint8_t d;
+    if (!ReadData(d)) return true;
+    if (linkEstablished_) {
+        const std::size_t n = CopyFrame(d, 1);
+        if (n != 0 && Accept(n)) messageQueue_.Push(frameBuffer_);
+        return true;
+    }
+
+    // Handshake: only the reply the current step waits for goes through.
+    if (d == frame::kBroadcast) {
+        SkipFrame();
+        return true;
+    }
+    if (d == expectedDeviceId_) {
+        // At other steps the rest is skipped as data by the next pass.
+        if (!AwaitsValues(handshakeStep_)) return true;
+        frameBuffer_[1] = d;
+        uint8_t m;
+        if (!ReadData(m)) return true;
+        if (m != frame::kCmdValues) {
+            SkipFrame();
+            return true;
+        }
+        const std::size_t n = CopyFrame(m, 2);
+        if (n != 0 && Accept(n)) {
+            messageQueue_.Push(frameBuffer_);
+            ++handshakeStep_;
+        }
+        return true;
+    }
+    if (handshakeStep_ == 0) {
+        SkipFrame();
+        return true;
+    }
+    if (handshakeStep_ != 1) return true;
+    frameBuffer_[1] = d;
+    uint8_t m;
+    if (!ReadData(m)) return true;
+    if (m != frame::kCmdConnectReply) {
+        SkipFrame();
+        return true;
+    }
+    const std::size_t n = CopyFrame(m, 2);
+    // The reply must reach past the serial (bytes 3..6) to carry it.
+    if (n >= 9 && Accept(n) && std::memcmp(frameBuffer_ + 3, serial7_, sizeof serial7_) == 0) {
+        expectedDeviceId_ = d;
+        messageQueue_.Push(frameBuffer_);
+        handshakeStep_ = 2;
+    }
+    return true;
+}
+
+void CDavizezData::ParseToken() {
+    uint8_t t;
+    uint8_t x;
+    if (!ReadData(t) || !ReadData(x)) return;
+    if (t == 0x00) {
+        tokenPending_ = 1;
+        tokenByte_ = x;
+    }
+}
+
+void CDavizezData::ParseController(uint8_t channel) {
+    uint8_t k;
+    uint8_t v;
+    if (!ReadData(k)) return;
+    if (k != kControllerHigh && k != kControllerLow) return;
+    if (!ReadData(v)) return;
+    uint16_t& value = controllerValues_[channel & 0x0F];
+    if (k == kControllerHigh) {
+        value = static_cast<uint16_t>((value & 0x007F) | (v << 7));
+    } else {
+        value = static_cast<uint16_t>((value & ~0x007F) | v);
+    }
+}
+
+bool CDavizezData::ReadData(uint8_t& out) {
+    if (receiveRing_.Read(&out, 1) != 1) return false;
+    if (!IsStatus(out)) return true;
+    receiveRing_.Unread(&out, 1);
+    return false;
+}
+
+std::size_t CDavizezData::CopyFrame(uint8_t first, std::size_t at) {
+    std::size_t i = at;
+    frameBuffer_[i++] = first;
+    for (;;) {
+        // Cut at the longest stored frame; the rest is skipped as data.
+        if (i == kMaxMessage - 1) {
+            frameBuffer_[i++] = frame::kEnd;
+            return i;
+        }
+        uint8_t c;
+        if (receiveRing_.Read(&c, 1) != 1) return 0;
+        if (IsStatus(c) && c != frame::kEnd) {
+            receiveRing_.Unread(&c, 1);
+            return 0;
+        }
+        frameBuffer_[i++] = c;
+        if (c == frame::kEnd) return i;
+    }
+}
+
+bool CDavizezData::Accept(std::size_t n) {
+    if (!frame::Verify(frameBuffer_, n)) return false;
+    frameBuffer_[n - 2] = frame::kEnd;
+    return true;
+}
+
+void CDavizezData::SkipFrame() {
+    uint8_t c;
+    while (receiveRing_.Read(&c, 1) == 1) {
+        if (c == frame::kEnd) return;
+        if (IsStatus(c)) {
+            receiveRing_.Unread(&c, 1);
+            return;
+        }
+    }
+}
+
+uint32_t CDavizezData::NextMessage(uint8_t* out) {
+    const uint32_t before = messageQueue_.Count();
+    if (before == 0 || !messageQueue_.Pop(out)) return 0;
+    return before;
+}
+
+void CDavizezData::SetStep(int32_t n) {
+    handshakeStep_ = n > handshakeStep_ ? n : 0;
+    if (n == 0) {
+        linkEstablished_ = 0;
+        expectedDeviceId_ = 0xFF;
+    }
+}
+
+void CDavizezData::SetSerial(uint32_t serial) { frame::Serial7(serial, serial7_); }
 
 }  // namespace nym

@@ -2,6 +2,10 @@
 // ring; Parse turns them into messages with a good checksum (queued), notes
 // bus tokens for the host and controller changes, and during the handshake
 // lets through only the replies the current step waits for.
+//
+// Every byte in a data position (frame body, token, controller change) is
+// below 0x80. A status byte found there ends the damaged message and parsing
+// starts afresh at it, so a lost byte never costs the message after it.
 #ifndef NYM_ENGINE_PARSER_H
 #define NYM_ENGINE_PARSER_H
 
@@ -20,16 +24,19 @@ public:
     CDavizezData() = default;
     virtual ~CDavizezData() = default;
 
-    // Writes n bytes into the receive ring; true when all went in.
+    // Writes n bytes into the receive ring; true (and counted in BytesIn)
+    // when all went in. Bytes that do not fit are lost.
     bool Feed(const uint8_t* bytes, std::size_t n);
-    // Extracts every complete message, token and controller change.
+    // Extracts every complete message, token and controller change. Before
+    // the link is established it empties the ring at step 0.
     void Parse();
     // 0 when empty; otherwise pops into out (kMessageBuffer bytes) and returns
     // the number of messages queued before.
     uint32_t NextMessage(uint8_t* out);
-    // Moves the handshake step forward only; n not above the current step, or
-    // 0, resets it to 0 (and 0 also ends the link and the expected device).
+    // Moves the handshake step forward only; n not above the current step
+    // resets it to 0. n == 0 also ends the link and forgets the expected device.
     void SetStep(int32_t n);
+    // The host serial whose four 7-bit bytes a connect reply must carry.
     void SetSerial(uint32_t serial);
     void ResetQueue() { messageQueue_.Reset(); }
 
@@ -45,8 +52,23 @@ public:
     uint32_t BytesOut() const { return bytesOut_; }
     void CountBytesOut(uint32_t n) { bytesOut_ += n; }
     std::size_t Pending() const { return receiveRing_.Count(); }
+    uint32_t Queued() const { return messageQueue_.Count(); }
 
 private:
+    // Handles the bytes after a 0xF0; false when the frame is still arriving.
+    bool ParseFrame();
+    void ParseToken();
+    void ParseController(uint8_t channel);
+    // Next byte if it is a data byte; a status byte is left in the ring.
+    bool ReadData(uint8_t& out);
+    // Copies the rest of a frame into frameBuffer_ after first (at index at);
+    // the frame length, or 0 when the frame is dropped.
+    std::size_t CopyFrame(uint8_t first, std::size_t at);
+    // Checks the checksum of the n copied bytes and replaces it with 0xF7.
+    bool Accept(std::size_t n);
+    // Skips data bytes up to and including the next 0xF7.
+    void SkipFrame();
+
     uint8_t tokenPending_ = 0;
     uint8_t linkEstablished_ = 0;
     int32_t handshakeStep_ = 0;
