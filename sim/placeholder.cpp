@@ -1,1 +1,0 @@
-// The simulator library; its pieces live beside this file.

@@ -1,0 +1,230 @@
+#include "sim/program.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "sim/builtin.h"
+#include "sim/config.h"
+#include "sim/control.h"
+
+namespace nym::sim {
+namespace {
+
+const char kUsage[] =
+    "usage: nym-sim [options]\n"
+    "  --network NAME      built-in network: stereo (default), 5.1, 5.3, full\n"
+    "  --config FILE       network from a file (see sim/networks/)\n"
+    "  --com N             print the line to export as NYM_COM<N> (default 1)\n"
+    "  --no-pacing         send as fast as possible instead of at 19200 baud\n"
+    "  --baud N            line speed for pacing (default 19200)\n"
+    "  --token-period MS   bus token period (default 40)\n"
+    "  --trace FILE        write every frame, decoded, to FILE\n"
+    "  --trace-tokens      trace tokens and token answers too\n"
+    "  --seed N            seed for checksum corruption and noise (default 1)\n"
+    "  --list              list the built-in networks\n"
+    "  --help              this text\n"
+    "Commands on standard input: type help.\n";
+
+void Put(int fd, const std::string& s) {
+    std::size_t done = 0;
+    while (done < s.size()) {
+        const ssize_t n = write(fd, s.data() + done, s.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+bool Number(const std::string& s, long lo, long hi, long& v) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    v = std::strtol(s.c_str(), &end, 10);
+    return errno == 0 && *end == '\0' && v >= lo && v <= hi;
+}
+
+int g_stopWrite = -1;
+
+void OnStopSignal(int) {
+    const char b = 's';
+    [[maybe_unused]] const ssize_t n = write(g_stopWrite, &b, 1);
+}
+
+}  // namespace
+
+bool ParseArguments(const std::vector<std::string>& args, ProgramOptions& out, std::string& error) {
+    ProgramOptions o;
+    bool sawNetwork = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        auto number = [&](long lo, long hi, long& v) {
+            std::string s;
+            if (!value(s)) return false;
+            if (!Number(s, lo, hi, v)) {
+                error = a + ": '" + s + "' is not a number in " + std::to_string(lo) + ".." + std::to_string(hi);
+                return false;
+            }
+            return true;
+        };
+        long n = 0;
+        if (a == "--network") {
+            if (!value(o.network)) return false;
+            sawNetwork = true;
+        } else if (a == "--config") {
+            if (!value(o.configPath)) return false;
+        } else if (a == "--com") {
+            if (!number(1, 20, n)) return false;
+            o.com = static_cast<int>(n);
+        } else if (a == "--no-pacing") {
+            o.sim.pacing = false;
+        } else if (a == "--baud") {
+            if (!number(300, 1000000, n)) return false;
+            o.sim.bytesPerSecond = static_cast<uint32_t>(n / 10);
+        } else if (a == "--token-period") {
+            if (!number(1, 60000, n)) return false;
+            o.sim.tokenPeriodMs = static_cast<uint32_t>(n);
+        } else if (a == "--trace") {
+            if (!value(o.sim.tracePath)) return false;
+        } else if (a == "--trace-tokens") {
+            o.sim.traceTokens = true;
+        } else if (a == "--seed") {
+            if (!number(0, 0x7FFFFFFF, n)) return false;
+            o.sim.seed = static_cast<uint32_t>(n);
+        } else if (a == "--list") {
+            o.list = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    if (sawNetwork && !o.configPath.empty()) {
+        error = "--network and --config exclude each other";
+        return false;
+    }
+    if (o.configPath.empty() && BuiltinText(o.network).empty()) {
+        error = "no built-in network '" + o.network + "' (try --list)";
+        return false;
+    }
+    out = std::move(o);
+    return true;
+}
+
+bool BuildNetwork(const ProgramOptions& options, Network& out, std::string& error) {
+    if (!options.configPath.empty()) return LoadNetworkFile(options.configPath, out, error);
+    if (BuiltinNetwork(options.network, out)) return true;
+    error = "no built-in network '" + options.network + "'";
+    return false;
+}
+
+int Serve(const ProgramOptions& options, int in, int out, int err, int stopFd) {
+    if (options.help) {
+        Put(out, kUsage);
+        return 0;
+    }
+    if (options.list) {
+        for (const auto& name : BuiltinNames()) {
+            Network net;
+            BuiltinNetwork(name, net);
+            Put(out, name + ": " + std::to_string(net.speakers.size()) + " speakers, host device id " +
+                         std::to_string(net.HostId()) + "\n");
+        }
+        return 0;
+    }
+    Network net;
+    std::string error;
+    if (!BuildNetwork(options, net, error)) {
+        Put(err, "nym-sim: " + error + "\n");
+        return 1;
+    }
+    const std::string summary = "network \"" + net.name + "\": " + std::to_string(net.speakers.size()) +
+                                " speakers, host device id " + std::to_string(net.HostId());
+    Simulator sim(std::move(net), options.sim);
+    if (!sim.Start(&error)) {
+        Put(err, "nym-sim: " + error + "\n");
+        return 1;
+    }
+    const std::string path = sim.DevicePath();
+    Put(out, path + "\nNYM_COM" + std::to_string(options.com) + "=" + path + "\n");
+    Put(err, "nym-sim: " + summary + ", " +
+                 (options.sim.pacing ? "output paced at " + std::to_string(options.sim.bytesPerSecond * 10) + " baud"
+                                     : std::string("no pacing")) +
+                 "; type help for commands\n");
+
+    std::string pending;
+    bool quit = false;
+    bool inputOpen = in >= 0;
+    while (!quit) {
+        pollfd fds[2] = {{stopFd, POLLIN, 0}, {inputOpen ? in : -1, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (fds[0].revents) break;
+        if (fds[1].revents) {
+            char buf[512];
+            const ssize_t n = read(in, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                inputOpen = false;  // no more commands; serve until a signal
+                continue;
+            }
+            pending.append(buf, static_cast<std::size_t>(n));
+            for (std::size_t eol; !quit && (eol = pending.find('\n')) != std::string::npos;) {
+                const std::string line = pending.substr(0, eol);
+                pending.erase(0, eol + 1);
+                Put(out, RunCommand(sim, line, quit));
+            }
+            if (pending.size() > 4096) pending.clear();  // no line is that long
+        }
+    }
+    sim.Stop();
+    Put(err, "nym-sim: stopped\n");
+    return 0;
+}
+
+int Main(int argc, char** argv, int in, int out, int err) {
+    ProgramOptions options;
+    std::string error;
+    if (!ParseArguments(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        Put(err, "nym-sim: " + error + "\n" + kUsage);
+        return 2;
+    }
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        Put(err, "nym-sim: cannot create a pipe\n");
+        return 1;
+    }
+    g_stopWrite = pipeFds[1];
+    struct sigaction stop {}, oldInt {}, oldTerm {}, oldPipe {}, ignore {};
+    stop.sa_handler = OnStopSignal;
+    sigemptyset(&stop.sa_mask);
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGINT, &stop, &oldInt);
+    sigaction(SIGTERM, &stop, &oldTerm);
+    sigaction(SIGPIPE, &ignore, &oldPipe);
+    const int status = Serve(options, in, out, err, pipeFds[0]);
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    sigaction(SIGPIPE, &oldPipe, nullptr);
+    g_stopWrite = -1;
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    return status;
+}
+
+}  // namespace nym::sim
