@@ -74,59 +74,51 @@ bool CDavizezData::ParseFrame() {
     // ends a damaged one. Without either, wait, unless the body has already
     // reached the length at which it is cut anyway.
     uint8_t stop = 0;
-    receiveRing_.FindIf(
+    const std::size_t end = receiveRing_.FindIf(
         [&stop](uint8_t x) {
             if (IsStatus(x)) stop = x;
             return IsStatus(x);
         },
         kFrameBodyLimit);
-    if (stop == 0 && receiveRing_.Count() < kFrameBodyLimit) return false;
-    if (stop != 0 && stop != frame::kEnd) return true;  // the next pass skips the body
+    if (stop == 0 && end < kFrameBodyLimit) return false;  // still arriving
+    if (stop != 0 && stop != frame::kEnd) return true;     // the next pass skips the body
+    // The frame's bytes in the ring: through its 0xF7, or up to the cut.
+    std::size_t left = stop == frame::kEnd ? end + 1 : kFrameBodyLimit;
 
     frameBuffer_[0] = frame::kStart;
     uint8_t d;
-    if (!ReadData(d)) return true;
+    if (!ReadData(d)) return true;  // 0xF0 0xF7: empty
+    --left;
     if (linkEstablished_) {
-        const std::size_t n = CopyFrame(d, 1);
-        if (n != 0 && Accept(n)) messageQueue_.Push(frameBuffer_);
+        const std::size_t n = CopyFrame(d, 1, left);
+        if (Accept(n)) messageQueue_.Push(frameBuffer_);
         return true;
     }
 
     // Handshake: only the reply the current step waits for goes through.
-    if (d == frame::kBroadcast) {
-        SkipFrame();
-        return true;
-    }
+    // A frame not let through is left as data for the next pass to skip.
+    if (d == frame::kBroadcast) return true;
     if (d == expectedDeviceId_) {
-        // At other steps the rest is skipped as data by the next pass.
         if (!AwaitsValues(handshakeStep_)) return true;
         frameBuffer_[1] = d;
         uint8_t m;
         if (!ReadData(m)) return true;
-        if (m != frame::kCmdValues) {
-            SkipFrame();
-            return true;
-        }
-        const std::size_t n = CopyFrame(m, 2);
-        if (n != 0 && Accept(n)) {
+        --left;
+        if (m != frame::kCmdValues) return true;
+        const std::size_t n = CopyFrame(m, 2, left);
+        if (Accept(n)) {
             messageQueue_.Push(frameBuffer_);
             ++handshakeStep_;
         }
-        return true;
-    }
-    if (handshakeStep_ == 0) {
-        SkipFrame();
         return true;
     }
     if (handshakeStep_ != 1) return true;
     frameBuffer_[1] = d;
     uint8_t m;
     if (!ReadData(m)) return true;
-    if (m != frame::kCmdConnectReply) {
-        SkipFrame();
-        return true;
-    }
-    const std::size_t n = CopyFrame(m, 2);
+    --left;
+    if (m != frame::kCmdConnectReply) return true;
+    const std::size_t n = CopyFrame(m, 2, left);
     // The reply must reach past the serial (bytes 3..6) to carry it.
     if (n >= 9 && Accept(n) && std::memcmp(frameBuffer_ + 3, serial7_, sizeof serial7_) == 0) {
         expectedDeviceId_ = d;
@@ -167,41 +159,20 @@ bool CDavizezData::ReadData(uint8_t& out) {
     return false;
 }
 
-std::size_t CDavizezData::CopyFrame(uint8_t first, std::size_t at) {
-    std::size_t i = at;
-    frameBuffer_[i++] = first;
-    for (;;) {
-        // Cut at the longest stored frame; the rest is skipped as data.
-        if (i == kMaxMessage - 1) {
-            frameBuffer_[i++] = frame::kEnd;
-            return i;
-        }
-        uint8_t c;
-        if (receiveRing_.Read(&c, 1) != 1) return 0;
-        if (IsStatus(c) && c != frame::kEnd) {
-            receiveRing_.Unread(&c, 1);
-            return 0;
-        }
-        frameBuffer_[i++] = c;
-        if (c == frame::kEnd) return i;
-    }
+std::size_t CDavizezData::CopyFrame(uint8_t first, std::size_t at, std::size_t left) {
+    frameBuffer_[at] = first;
+    std::size_t n = at + 1;
+    const int32_t got = left > 0 ? receiveRing_.Read(frameBuffer_ + n, left) : 0;
+    if (got > 0) n += static_cast<std::size_t>(got);
+    // Cut at the longest stored frame; the rest is skipped as data.
+    if (frameBuffer_[n - 1] != frame::kEnd) frameBuffer_[n++] = frame::kEnd;
+    return n;
 }
 
 bool CDavizezData::Accept(std::size_t n) {
     if (!frame::Verify(frameBuffer_, n)) return false;
     frameBuffer_[n - 2] = frame::kEnd;
     return true;
-}
-
-void CDavizezData::SkipFrame() {
-    uint8_t c;
-    while (receiveRing_.Read(&c, 1) == 1) {
-        if (c == frame::kEnd) return;
-        if (IsStatus(c)) {
-            receiveRing_.Unread(&c, 1);
-            return;
-        }
-    }
 }
 
 uint32_t CDavizezData::NextMessage(uint8_t* out) {

@@ -61,13 +61,11 @@ private:
     void ParseController(uint8_t channel);
     // Next byte if it is a data byte; a status byte is left in the ring.
     bool ReadData(uint8_t& out);
-    // Copies the rest of a frame into frameBuffer_ after first (at index at);
-    // the frame length, or 0 when the frame is dropped.
-    std::size_t CopyFrame(uint8_t first, std::size_t at);
+    // Puts first at index at of frameBuffer_ and the frame's next left bytes
+    // after it, ending with 0xF7 (added where the frame was cut); the length.
+    std::size_t CopyFrame(uint8_t first, std::size_t at, std::size_t left);
     // Checks the checksum of the n copied bytes and replaces it with 0xF7.
     bool Accept(std::size_t n);
-    // Skips data bytes up to and including the next 0xF7.
-    void SkipFrame();
 
     uint8_t tokenPending_ = 0;
     uint8_t linkEstablished_ = 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,8 @@ struct StreamCase {
     std::size_t pending;
 };
 
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+
 class ConnectedStream : public testing::TestWithParam<StreamCase> {};
 
 TEST_P(ConnectedStream, Parses) {
@@ -190,6 +193,8 @@ struct HandshakeCase {
     int32_t stepAfter;
     uint8_t expectedAfter;
 };
+
+void PrintTo(const HandshakeCase& c, std::ostream* os) { *os << c.name; }
 
 class Handshake : public testing::TestWithParam<HandshakeCase> {};
 
