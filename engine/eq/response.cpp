@@ -6,31 +6,43 @@ namespace nym::eq {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kPi = 3.141592653589793;
 
-double ToDb(double magnitude) {
-    const double db = 20.0 * std::log10(magnitude);
-    return db > kFloorDb ? db : kFloorDb;
+// The unit-circle point e^-jw and its square, shared by every section of a
+// stage: one sine and one cosine per frequency.
+struct Point {
+    double c1;
+    double s1;
+    double c2;
+    double s2;
+};
+
+Point At(double frequency, double sampleRate) {
+    const double w = 2.0 * kPi * frequency / sampleRate;
+    const double c = std::cos(w);
+    const double s = std::sin(w);
+    return Point{c, s, 1.0 - 2.0 * s * s, 2.0 * s * c};
 }
 
-// |H| at angular frequency w (radians per sample).
-double Magnitude(const Coefficients& c, double w) {
-    const double c1 = std::cos(w);
-    const double s1 = std::sin(w);
-    const double c2 = std::cos(2.0 * w);
-    const double s2 = std::sin(2.0 * w);
-    const double nr = c.b0 + c.b1 * c1 + c.b2 * c2;
-    const double ni = -(c.b1 * s1 + c.b2 * s2);
-    const double dr = 1.0 + c.a1 * c1 + c.a2 * c2;
-    const double di = -(c.a1 * s1 + c.a2 * s2);
-    return std::sqrt((nr * nr + ni * ni) / (dr * dr + di * di));
+// |H|^2 from the complex numerator and denominator: summing before squaring
+// keeps a zero on the unit circle near 0, so a true notch shows as one.
+double SquaredMagnitude(const Coefficients& c, const Point& p) {
+    const double nr = c.b0 + c.b1 * p.c1 + c.b2 * p.c2;
+    const double ni = c.b1 * p.s1 + c.b2 * p.s2;
+    const double dr = 1.0 + c.a1 * p.c1 + c.a2 * p.c2;
+    const double di = c.a1 * p.s1 + c.a2 * p.s2;
+    return (nr * nr + ni * ni) / (dr * dr + di * di);
+}
+
+Response FromSquared(double m2) {
+    const double db = 10.0 * std::log10(m2);
+    return Response{std::sqrt(m2), db > kFloorDb ? db : kFloorDb};
 }
 
 }  // namespace
 
 Response Evaluate(const Coefficients& c, double frequency, double sampleRate) {
-    const double m = Magnitude(c, kTwoPi * frequency / sampleRate);
-    return Response{m, ToDb(m)};
+    return FromSquared(SquaredMagnitude(c, At(frequency, sampleRate)));
 }
 
 Response SectionResponse(BiquadSection& section, double frequency) {
@@ -38,11 +50,21 @@ Response SectionResponse(BiquadSection& section, double frequency) {
 }
 
 Response ChainResponse(SpeakerEq& eq, unsigned stage, double frequency) {
-    double m = 1.0;
+    double m2 = 1.0;
     if (stage < kStages) {
-        for (unsigned b = 0; b < kBands; ++b) m *= SectionResponse(eq.Section(b, stage), frequency).magnitude;
+        double rate = 0.0;
+        Point p{};
+        for (unsigned b = 0; b < kBands; ++b) {
+            BiquadSection& sec = eq.Section(b, stage);
+            // The bands of a stage share their rate: one point for all four.
+            if (sec.sampleRate != rate) {
+                rate = sec.sampleRate;
+                p = At(frequency, rate);
+            }
+            m2 *= SquaredMagnitude(sec.Read(), p);
+        }
     }
-    return Response{m, ToDb(m)};
+    return FromSquared(m2);
 }
 
 void ChainCurve(SpeakerEq& eq, unsigned stage, const double* frequencies, double* db, std::size_t n) {
