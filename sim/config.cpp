@@ -151,7 +151,9 @@ bool Parser::Band(int line, const std::string& key, const std::string& value, Sp
         return false;
     if (!ParseDouble(f[2], width) || width < 0 || width > 81.91) return Fail(line, key + ": width must be 0..81.91");
     if (!ParseDouble(f[4], level) || level < -81.92 || level > 81.91) return Fail(line, key + ": level must be -81.92..81.91 dB");
-    const auto words = BandWords(static_cast<int>(type), static_cast<int>(freq), width, static_cast<int>(slope), level);
+    // Hundredths rounded, so that 0.29 is 29 and not 28.999...
+    const auto words = BandWords(static_cast<int>(type), static_cast<int>(freq), static_cast<int>(std::lround(width * 100)),
+                                 static_cast<int>(slope), static_cast<int>(std::lround(level * 100)));
     std::copy(words.begin(), words.end(), s.bands.begin() + 6 * b);
     return true;
 }

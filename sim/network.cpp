@@ -91,21 +91,16 @@ bool Validate(const Network& net, std::string& error) {
     return true;
 }
 
-std::array<uint16_t, 6> BandWords(int type, int frequency, double width, int slope, double level) {
-    return {To14(type),
-            To14(frequency % 1000),
-            To14(frequency / 1000),
-            To14(static_cast<int32_t>(width * 100.0)),
-            To14(slope),
-            To14(static_cast<int32_t>(level * 100.0))};
+std::array<uint16_t, 6> BandWords(int type, int frequency, int width100, int slope, int level100) {
+    return {To14(type), To14(frequency % 1000), To14(frequency / 1000), To14(width100), To14(slope), To14(level100)};
 }
 
 std::array<uint16_t, kBandWords> DefaultBands() {
     // Low shelf 100 Hz, two parametric bands at 500 and 2000 Hz, high shelf
     // 10 kHz; all at 0 dB, width 1, slope 9.
     const std::array<std::array<uint16_t, 6>, 4> bands = {
-        BandWords(3, 100, 1.0, 9, 0.0), BandWords(1, 500, 1.0, 9, 0.0),
-        BandWords(1, 2000, 1.0, 9, 0.0), BandWords(4, 10000, 1.0, 9, 0.0)};
+        BandWords(3, 100, 100, 9, 0), BandWords(1, 500, 100, 9, 0),
+        BandWords(1, 2000, 100, 9, 0), BandWords(4, 10000, 100, 9, 0)};
     std::array<uint16_t, kBandWords> out{};
     for (std::size_t b = 0; b < 4; ++b) std::copy(bands[b].begin(), bands[b].end(), out.begin() + 6 * b);
     return out;

@@ -29,7 +29,7 @@ inline constexpr int kMaxDeviceId = 126;        // 0x7F addresses everyone
 inline constexpr uint32_t kControllerSerialA = 235678;
 inline constexpr uint32_t kControllerSerialB = 876532;
 // A serial travels as high x 10000 + low in two signed 14-bit words.
-inline constexpr uint32_t kMaxSerial = 8191 * 10000 + 9999;
+inline constexpr uint32_t kMaxSerial = 8191 * 10000 + 9999;  // 81919999
 
 // Parameter word indices with a behaviour of their own.
 inline constexpr int kWordVolume = 0;
@@ -156,9 +156,9 @@ bool Validate(const Network& net, std::string& error);
 // The equaliser bands every speaker starts with, as band words.
 std::array<uint16_t, kBandWords> DefaultBands();
 
-// Band words of one band from its settings (frequency in Hz, width in
-// octaves or damping, level in dB), as a speaker keeps them.
-std::array<uint16_t, 6> BandWords(int type, int frequency, double width, int slope, double level);
+// Band words of one band from its settings: frequency in Hz, width (octaves
+// or damping) and level (dB) in hundredths, as a speaker keeps them.
+std::array<uint16_t, 6> BandWords(int type, int frequency, int width100, int slope, int level100);
 
 // The 14-bit form of a value; the signed reading of a 14-bit value.
 inline uint16_t To14(int32_t v) { return static_cast<uint16_t>(v & 0x3FFF); }

@@ -370,19 +370,22 @@ void Simulator::Loop() {
         // Is a host there? A hang-up without data means nobody has the device open.
         pollfd probe{fd, POLLIN, 0};
         poll(&probe, 1, 0);
-        bool connected = !(probe.revents & POLLHUP) || (probe.revents & POLLIN);
-        if (connected && (probe.revents & POLLIN)) connected = ReadHost(fd);
-        {
+        auto noteHost = [&](bool connected) {
             std::lock_guard<std::mutex> lock(mu_);
-            if (connected != hostConnected_) {
-                hostConnected_ = connected;
-                reader_ = HostReader{};
-                counters_.bytesLost += out_.size();
-                out_.clear();
-                TraceLocked("sim", nullptr, 0, connected ? "host opened the port" : "host closed the port");
-                if (connected) nextToken = Clock::now() + period;
-                changed_.notify_all();
-            }
+            if (connected == hostConnected_) return;
+            hostConnected_ = connected;
+            reader_ = HostReader{};
+            counters_.bytesLost += out_.size();
+            out_.clear();
+            TraceLocked("sim", nullptr, 0, connected ? "host opened the port" : "host closed the port");
+            if (connected) nextToken = Clock::now() + period;
+            changed_.notify_all();
+        };
+        bool connected = !(probe.revents & POLLHUP) || (probe.revents & POLLIN);
+        noteHost(connected);
+        if (connected && (probe.revents & POLLIN)) {
+            connected = ReadHost(fd);
+            noteHost(connected);
         }
         if (!connected) {
             poll(&wakeOnly, 1, static_cast<int>(kHangupWait.count()));
