@@ -162,6 +162,8 @@ bool CDavizezData::ReadData(uint8_t& out) {
 std::size_t CDavizezData::CopyFrame(uint8_t first, std::size_t at, std::size_t left) {
     frameBuffer_[at] = first;
     std::size_t n = at + 1;
+    const std::size_t room = kMaxMessage - 1 - n;  // keeps the last byte for 0xF7
+    if (left > room) left = room;
     const int32_t got = left > 0 ? receiveRing_.Read(frameBuffer_ + n, left) : 0;
     if (got > 0) n += static_cast<std::size_t>(got);
     // Cut at the longest stored frame; the rest is skipped as data.
