@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/eq/speaker_eq.h"
+
 namespace nym {
 
 inline constexpr std::size_t kSpeakers = 18;
@@ -79,6 +81,7 @@ public:
     bool Extended() const { return (values[kParSubMulti] & kSubMultiExtended) != 0; }
 
     uint8_t presetChanged = 0;
+    eq::SpeakerEq eq;
     uint32_t serialNo = 0;
     uint16_t identityInfo = 0;
     uint16_t identityBits = 0;
