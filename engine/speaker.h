@@ -60,9 +60,8 @@ public:
     CRoute() = default;
     virtual ~CRoute() = default;
 
-private:
-    uint8_t a_[5] = {};
-    uint8_t b_[7] = {};
+    uint8_t a[5] = {};
+    uint8_t b[7] = {};
 };
 
 class CSpeaker {
