@@ -46,6 +46,7 @@ void CComm::Close() {
     if (!IsOpen()) return;
     tty::SetDtr(fd_, false);
     tty::DiscardBoth(fd_);
+    DropReadAhead();
     const int err = tty::Release(fd_);
     if (err != 0) lastError_ = static_cast<uint32_t>(err);
     fd_ = -1;
@@ -56,9 +57,17 @@ bool CComm::Configure() { return IsOpen() && tty::ApplyLineSettings(fd_); }
 
 bool CComm::ReadByte(uint8_t& out) {
     if (!IsOpen()) return false;
-    const tty::Io r = tty::ReadOne(fd_, out);
-    if (r == tty::Io::kDone) return true;
-    if (r == tty::Io::kGone) errorState_ |= kLineErrDevice;
+    if (aheadPos_ == aheadLen_) {
+        std::size_t got = 0;
+        const tty::Io r = tty::ReadSome(fd_, ahead_, sizeof ahead_, got);
+        aheadPos_ = 0;
+        aheadLen_ = got <= sizeof ahead_ ? got : 0;
+        if (r == tty::Io::kGone) errorState_ |= kLineErrDevice;
+    }
+    if (aheadPos_ < aheadLen_) {
+        out = ahead_[aheadPos_++];
+        return true;
+    }
     CollectLineErrors();
     return false;
 }
@@ -89,6 +98,7 @@ void CComm::Write(const uint8_t* bytes, std::size_t count) {
 void CComm::Flush() {
     if (!IsOpen()) return;
     if (!tty::DrainOutput(fd_) || !tty::DiscardInput(fd_)) errorState_ |= kLineErrDevice;
+    DropReadAhead();
     CollectLineErrors();
 }
 

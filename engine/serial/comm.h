@@ -27,6 +27,9 @@ inline constexpr uint32_t kLineErrDevice = 0x8000;  // the device failed (unplug
 inline constexpr uint16_t kMaxPorts = 20;
 // Longest time a Write keeps offering bytes the driver does not take.
 inline constexpr uint32_t kWriteTimeoutMs = 5000;
+// Bytes taken from the driver per read call; ReadByte hands them out one by
+// one, so that a full 4096-byte read costs a few system calls, not 4096.
+inline constexpr std::size_t kReadAhead = 256;
 
 class CComm {
 public:
@@ -52,7 +55,8 @@ public:
     // Bytes the driver will not take within kWriteTimeoutMs are dropped
     // (kLineErrTxFull); a failed device stops the write (kLineErrDevice).
     void Write(const uint8_t* bytes, std::size_t count);
-    // Waits for output to leave, then discards every pending input byte.
+    // Waits for output to leave, then discards every pending input byte
+    // (also those already read ahead).
     void Flush();
 
     bool IsOpen() const { return isOpen_ != 0; }
@@ -75,12 +79,17 @@ public:
 private:
     // ORs the line errors reported since the last look into errorState_.
     void CollectLineErrors();
+    void DropReadAhead() { aheadPos_ = aheadLen_ = 0; }
 
     uint32_t isOpen_ = 0;
     int fd_ = -1;
     uint32_t lastError_ = 0;
     uint32_t errorState_ = 0;
     LineCounters counters_;
+    // Bytes read from the driver but not yet handed out: aheadPos_ <= aheadLen_ <= kReadAhead.
+    uint8_t ahead_[kReadAhead] = {};
+    std::size_t aheadPos_ = 0;
+    std::size_t aheadLen_ = 0;
 };
 
 }  // namespace nym::serial

@@ -65,11 +65,11 @@ bool SetDtr(int fd, bool raised) {
     return ioctl(fd, raised ? TIOCMBIS : TIOCMBIC, &bits) == 0;
 }
 
-Io ReadOne(int fd, uint8_t& out) {
-    uint8_t b = 0;
-    const ssize_t n = read(fd, &b, 1);
-    if (n == 1) {
-        out = b;
+Io ReadSome(int fd, uint8_t* out, std::size_t capacity, std::size_t& got) {
+    got = 0;
+    const ssize_t n = read(fd, out, capacity);
+    if (n > 0) {
+        got = static_cast<std::size_t>(n);
         return Io::kDone;
     }
     if (n < 0 && errno != EAGAIN && errno != EINTR) return Io::kGone;

@@ -30,9 +30,10 @@ bool SetDtr(int fd, bool raised);
 
 enum class Io { kDone, kNothing, kGone };
 
-// Reads at most one byte without waiting. kDone: out holds it. kNothing:
-// nothing pending. kGone: the device failed or hung up (unplugged).
-Io ReadOne(int fd, uint8_t& out);
+// Reads up to capacity pending bytes without waiting. kDone: got > 0 bytes
+// are in out. kNothing: nothing pending. kGone: the device failed or hung up
+// (unplugged).
+Io ReadSome(int fd, uint8_t* out, std::size_t capacity, std::size_t& got);
 
 // Writes as much of bytes as the driver takes now, adding it to written.
 // kDone: some progress. kNothing: the output queue is full. kGone: failed.

@@ -162,26 +162,29 @@ TEST_F(CommTest, PortWithoutDeviceFailsAndClosedPortDoesNothing) {
     EXPECT_EQ(comm.ErrorState(), 0u);
 }
 
-TEST_F(CommTest, CloseDiscardsUnreadInput) {
+// Unread input is stale after a Close or a Flush: bytes still in the driver
+// and bytes already taken from it but not yet handed out.
+TEST_F(CommTest, CloseAndFlushDiscardEveryUnreadByte) {
     CComm comm;
+    uint8_t b = 0;
     ASSERT_TRUE(comm.Open(1));
-    ASSERT_TRUE(pty.Send({0xFE, 0x00, 0x05, 0xF0}));
-    ASSERT_TRUE(pty.WaitPending(4));
+    ASSERT_TRUE(pty.Send({0xFE, 0x00, 0x05}));
+    ASSERT_TRUE(pty.WaitPending(3));
+    ASSERT_TRUE(comm.ReadByte(b));
+    ASSERT_TRUE(pty.Send({0xF0, 0x01}));
+    ASSERT_TRUE(pty.WaitPending(2));
     comm.Close();
     EXPECT_EQ(pty.Pending(), 0u);
     ASSERT_TRUE(comm.Open(1));
-    uint8_t b = 0;
     EXPECT_FALSE(comm.ReadByte(b)) << "stale bytes survived a reopen";
-}
 
-TEST_F(CommTest, FlushDiscardsPendingInput) {
-    CComm comm;
-    ASSERT_TRUE(comm.Open(1));
-    ASSERT_TRUE(pty.Send({1, 2, 3, 4, 5}));
-    ASSERT_TRUE(pty.WaitPending(5));
+    ASSERT_TRUE(pty.Send({1, 2, 3}));
+    ASSERT_TRUE(pty.WaitPending(3));
+    ASSERT_TRUE(comm.ReadByte(b));
+    ASSERT_TRUE(pty.Send({4, 5}));
+    ASSERT_TRUE(pty.WaitPending(2));
     comm.Flush();
-    uint8_t b = 0;
-    EXPECT_FALSE(comm.ReadByte(b));
+    EXPECT_FALSE(comm.ReadByte(b)) << "stale bytes survived a flush";
     ASSERT_TRUE(pty.Send({9}));
     ASSERT_TRUE(pty.WaitPending(1));
     ASSERT_TRUE(comm.ReadByte(b));
