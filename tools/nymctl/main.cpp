@@ -1,1 +1,107 @@
-int main() { return 0; }
+// nymctl: the speaker link engine from the command line.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tools/nymctl/failure.h"
+#include "tools/nymctl/stop.h"
+#include "tools/nymctl/verbs.h"
+
+namespace nym::ctl {
+namespace {
+
+constexpr const char* kLink = "port connect-timeout timeout demo";
+
+constexpr Verb kVerbTable[] = {
+    {"ports", "", "the port count and the device of each COM number", "", Ports},
+    {"probe", "[PORT]", "whether the bus token is seen, on one port or on all", "", Probe},
+    {"version", "", "versions of nymctl and the engine", "", Version},
+    {"scan", "", "search every port for speakers and connect to the first network found",
+     "connect-timeout timeout", Scan},
+    {"list", "", "the speakers of the network: slot, role, model, serial, master", kLink, List},
+    {"get", "[NAME...]", "parameters in user units (all when no NAME; per speaker with --speaker)",
+     "port connect-timeout timeout demo speaker", Get},
+    {"set", "NAME VALUE [NAME VALUE...]", "change parameters (per-speaker ones need --speaker)",
+     "port connect-timeout timeout demo speaker", Set},
+    {"watch", "", "print every change the speakers report until Ctrl-C",
+     "port connect-timeout timeout demo duration poll", Watch},
+    {"presets", "", "the 32 preset names, the current one marked", kLink, Presets},
+    {"preset recall", "N", "recall preset N (1..32)", kLink, PresetRecall},
+    {"preset store", "N", "store the current settings as user preset N (1..15)", kLink, PresetStore},
+    {"preset name", "N TEXT", "name user preset N (1..15), at most 15 characters", kLink, PresetName},
+    {"versions", "", "serial, model, role and component versions of the speaker that answers", "port", Versions},
+    {"fileinfo", "FILE.syx", "describe a firmware file", "", FileInfo},
+    {"upload", "FILE.syx", "load a firmware file into the speakers", "port loader broadcast boot latency", Upload},
+    {"eq show", "", "a speaker's bands and coefficients", "port connect-timeout timeout demo speaker", EqShow},
+    {"eq set", "BAND [type T] [freq HZ] [gain DB] [width OCT] [slope S]",
+     "change one band (1..4) and send the coefficients", "port connect-timeout timeout demo speaker", EqSet},
+    {"eq send", "", "send the coefficients (--off switches them off)",
+     "port connect-timeout timeout demo speaker off", EqSend},
+    {"eq refresh", "", "read the bands back from the speaker", "port connect-timeout timeout demo speaker",
+     EqRefresh},
+    {"eq curve", "[BAND key value...]", "the response as frequency,dB lines (edits are not sent)",
+     "port connect-timeout timeout demo speaker points", EqCurve},
+};
+
+void PrintHelp(std::FILE* out) {
+    std::fputs("usage: nymctl VERB [ARGS] [OPTIONS]\n\n", out);
+    for (const Verb& v : kVerbTable) {
+        std::string head = std::string(v.name) + (v.usage[0] != '\0' ? " " : "") + v.usage;
+        std::fprintf(out, "  %-30s %s\n", head.c_str(), v.summary);
+    }
+    std::fputs("\noptions: --port N (COM number, default 1), --speaker SLOT, --connect-timeout MS,\n"
+               "         --timeout MS (bus silence), --demo (the engine's demo speakers, no port)\n"
+               "exit codes: 0 ok, 1 usage, 2 no such port or file, 3 port busy, 4 no speakers,\n"
+               "            5 connection lost, 6 upload failed, 7 bad firmware file, 130 interrupted\n",
+               out);
+}
+
+// The verb named by the first one or two arguments; consumed counts them.
+const Verb* FindVerb(int argc, char** argv, int& consumed) {
+    for (const Verb& v : kVerbTable) {
+        const char* space = std::strchr(v.name, ' ');
+        if (space == nullptr) {
+            if (std::strcmp(argv[0], v.name) == 0) {
+                consumed = 1;
+                return &v;
+            }
+        } else if (argc >= 2 && std::strncmp(argv[0], v.name, static_cast<std::size_t>(space - v.name)) == 0 &&
+                   argv[0][space - v.name] == '\0' && std::strcmp(argv[1], space + 1) == 0) {
+            consumed = 2;
+            return &v;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const std::span<const Verb> kVerbs{kVerbTable};
+
+int BadUsage(const char* verb) {
+    for (const Verb& v : kVerbTable)
+        if (std::strcmp(v.name, verb) == 0) return Fail(kUsage, "usage: nymctl %s %s", v.name, v.usage);
+    return Fail(kUsage, "usage: nymctl %s", verb);
+}
+
+}  // namespace nym::ctl
+
+int main(int argc, char** argv) {
+    using namespace nym::ctl;
+    // Lines reach pipes at once, so that watch and progress can be followed.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (argc < 2 || std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0 ||
+        std::strcmp(argv[1], "-h") == 0) {
+        PrintHelp(argc < 2 ? stderr : stdout);
+        return argc < 2 ? kUsage : kOk;
+    }
+    int consumed = 0;
+    const Verb* verb = FindVerb(argc - 1, argv + 1, consumed);
+    if (verb == nullptr) return Fail(kUsage, "unknown verb '%s' (nymctl help lists them)", argv[1]);
+    Args args;
+    if (const int rc = ParseArgs(argc - 1 - consumed, argv + 1 + consumed, verb->options, args); rc != kOk) return rc;
+    InstallStopHandler();
+    return verb->handler(args);
+}

@@ -1,0 +1,112 @@
+// One engine instance set up as the application sets it up, and the link
+// to a speaker network on one port: connect, tick, settle, disconnect.
+#ifndef NYM_TOOLS_NYMCTL_SESSION_H
+#define NYM_TOOLS_NYMCTL_SESSION_H
+
+#include <cstdint>
+#include <string>
+
+#include "tools/nymctl/args.h"
+
+namespace nym::ctl {
+
+// The options every linked verb shares.
+struct LinkOptions {
+    uint16_t port = 1;
+    uint32_t connectTimeoutMs = 5000;  // the whole handshake
+    uint32_t silenceTimeoutMs = 8000;  // longest bus silence while connected
+    bool demo = false;                 // the engine's demo speakers, no port
+};
+
+// Reads --port, --connect-timeout, --timeout and --demo. kOk or a reported
+// usage failure.
+int ReadLinkOptions(const Args& args, LinkOptions& out);
+
+// The folder of Preset.ini: $NYM_DATA_DIR, else $XDG_DATA_HOME (default
+// ~/.local/share) followed by "Morvane/NYM Control/"; ends with '/'.
+std::string DataFolder();
+
+// Owns one engine instance; its folder is the data folder, created if missing.
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    int32_t handle() const { return handle_; }
+    bool ok() const { return handle_ >= 0 && handle_ < 255; }
+
+private:
+    int32_t handle_;
+};
+
+// What opening a port's device would give, tried without the engine.
+enum class PortState { kUsable, kMissing, kUnopenable, kBusy };
+struct PortCheck {
+    PortState state;
+    std::string device;  // empty when the COM number maps to none
+    std::string error;   // why it cannot be opened
+};
+PortCheck CheckPort(uint16_t port);
+
+// Why a port could not be used, reported as one line: no device or cannot
+// be opened (kNoPort), held by another program (kPortBusy); when it opens
+// fine, "<headline> on COMn (device): <reason>" with kNoSpeakers.
+int DiagnosePort(uint16_t port, const char* headline, const char* reason);
+
+class Session {
+public:
+    explicit Session(const LinkOptions& options) : options_(options) {}
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Connects, completes the handshake and reads the master's words once
+    // more, which spreads the network's mute mask to every speaker record
+    // (the handshake reads it before the other speakers are known). In demo
+    // mode builds the engine's demo speakers instead. kOk or a reported
+    // failure.
+    int Connect();
+
+    int32_t handle() const { return engine_.handle(); }
+    uint16_t port() const { return options_.port; }
+    bool demo() const { return options_.demo; }
+
+    // One engine tick; the silence timer restarts first when our own tick
+    // came late. False when the link is lost.
+    bool Tick();
+    // Ticks for ms milliseconds. kOk, or a reported kConnectionLost or
+    // kInterrupted.
+    int Run(uint32_t ms);
+    // A few ticks, so that changed values have gone out before we leave.
+    int Settle() { return Run(kSettleMs); }
+
+    // kOk when the slot holds a speaker, else a reported kNoSpeakers.
+    int RequireSpeaker(int slot) const;
+    // Asks a speaker for its parameter words and ticks until they came
+    // (at most a second; the master's came with the handshake).
+    int ReadSpeaker(uint8_t slot);
+
+    // Reports the loss of the link.
+    int ConnectionLost() const;
+
+    static constexpr uint32_t kTickMs = 10;
+    static constexpr uint32_t kSettleMs = 60;
+
+private:
+    int ReadMaster();
+
+    LinkOptions options_;
+    Engine engine_;
+    uint64_t lastTick_ = 0;
+};
+
+// Milliseconds of a monotonic clock.
+uint64_t NowMs();
+// Sleeps, returning early on a stop request.
+void SleepMs(uint32_t ms);
+
+}  // namespace nym::ctl
+
+#endif  // NYM_TOOLS_NYMCTL_SESSION_H

@@ -1,0 +1,220 @@
+// eq show, set, send, refresh, curve: a speaker's four equaliser bands.
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "engine/eq/coefficients.h"
+#include "engine/eq/response.h"
+#include "engine/include/nymcomm.h"
+#include "tools/nymctl/failure.h"
+#include "tools/nymctl/names.h"
+#include "tools/nymctl/session.h"
+#include "tools/nymctl/units.h"
+#include "tools/nymctl/verbs.h"
+
+namespace nym::ctl {
+namespace {
+
+constexpr int kBands = 4;
+// The coefficients the engine hands out are those of its highest stage rate.
+constexpr double kCurveRate = 96000.0;
+constexpr uint32_t kReadBackBit = 0x0002;  // word 30: the speaker reports its bands
+
+bool IsShelf(int type) { return type == 3 || type == 4; }
+
+// Changes to one band, each optional; limits as the application's EQ tab.
+struct BandEdit {
+    int band = -1;  // 0..3
+    std::optional<int> type;
+    std::optional<double> frequency;
+    std::optional<double> gain;
+    std::optional<double> width;
+    std::optional<int> slope;
+};
+
+int ParseEdit(const Args& args, const char* verb, BandEdit& edit) {
+    const auto& w = args.words;
+    if (w.empty() || w.size() % 2 != 1) return BadUsage(verb);
+    const auto band = ParseInteger(w[0]);
+    if (!band || *band < 1 || *band > kBands) return Fail(kUsage, "BAND must be 1 to %d", kBands);
+    edit.band = static_cast<int>(*band) - 1;
+    for (std::size_t i = 1; i < w.size(); i += 2) {
+        const std::string& key = w[i];
+        const std::string& text = w[i + 1];
+        if (key == "type") {
+            edit.type = MatchChoice(kFilterTypes, text);
+            if (!edit.type)
+                return Fail(kUsage, "type: '%s' is not one of Band Off, Parametric, Notch, Low Shelf, High Shelf, "
+                                    "Low Pass, High Pass", text.c_str());
+            continue;
+        }
+        const auto v = ParseNumber(text);
+        if (key == "freq") {
+            if (!v || *v < 25 || *v > 20000) return Fail(kUsage, "freq: '%s' is not 25 to 20000 Hz", text.c_str());
+            edit.frequency = v;
+        } else if (key == "gain") {
+            if (!v || *v < -12 || *v > 12) return Fail(kUsage, "gain: '%s' is not -12 to 12 dB", text.c_str());
+            edit.gain = v;
+        } else if (key == "width") {
+            if (!v || *v < 0 || *v > 4) return Fail(kUsage, "width: '%s' is not 0 to 4", text.c_str());
+            edit.width = v;
+        } else if (key == "slope") {
+            const auto s = ParseInteger(text);
+            if (!s || *s < 3 || *s > 12) return Fail(kUsage, "slope: '%s' is not a whole number from 3 to 12", text.c_str());
+            edit.slope = static_cast<int>(*s);
+        } else {
+            return Fail(kUsage, "unknown band setting '%s' (type, freq, gain, width, slope)", key.c_str());
+        }
+    }
+    return kOk;
+}
+
+// Applies the edit in the order a read-back applies band words.
+int Apply(int32_t h, uint8_t slot, const BandEdit& e) {
+    const auto band = static_cast<uint16_t>(e.band);
+    bool ok = true;
+    if (e.type) ok = CommSetBqFilterType(h, static_cast<uint32_t>(*e.type), band, slot) && ok;
+    if (e.frequency) ok = CommSetBqCFreq(h, *e.frequency, band, slot) && ok;
+    if (e.width) ok = CommSetBqWidth(h, *e.width, band, slot) && ok;
+    if (e.slope) ok = CommSetBqSlope(h, static_cast<uint16_t>(*e.slope), band, slot) && ok;
+    if (e.gain) ok = CommSetBqLevel(h, *e.gain, band, slot) && ok;
+    if (!ok) return Fail(kUsage, "the engine refused a setting of band %d", e.band + 1);
+    return kOk;
+}
+
+// Connects, checks the speaker and reads its bands back (not in demo mode).
+int Open(Session& session, const Args& args, uint8_t& slot, bool warnDefaults) {
+    const auto s = IntegerOption(args, "speaker", 0, 17, -1);
+    if (!s) return kUsage;
+    if (*s < 0) return Fail(kUsage, "give --speaker SLOT (nymctl list shows the slots)");
+    slot = static_cast<uint8_t>(*s);
+    if (const int rc = session.Connect(); rc != kOk) return rc;
+    if (const int rc = session.RequireSpeaker(*s); rc != kOk) return rc;
+    if (session.demo()) return kOk;
+    if (const int rc = session.ReadSpeaker(slot); rc != kOk) return rc;
+    const int32_t h = session.handle();
+    if ((CommGetParameter(h, slot, 30) & kReadBackBit) == 0) {
+        if (warnDefaults)
+            std::fprintf(stderr, "nymctl: warning: slot %u cannot report its bands; the engine's default bands "
+                                 "stand for the others\n", slot);
+        return kOk;
+    }
+    CommRefreshSpeakerEQ(h, slot);
+    return kOk;
+}
+
+void PrintBands(int32_t h, uint8_t slot) {
+    std::printf("band  %-10s  %8s  %8s  %s\n", "type", "freq Hz", "gain dB", "width");
+    for (int b = 0; b < kBands; ++b) {
+        const auto band = static_cast<uint16_t>(b);
+        const int type = CommGetBqFilterType(h, band, slot);
+        const char* name = ChoiceLabel(kFilterTypes, type);
+        char width[32];
+        if (IsShelf(type)) {
+            std::snprintf(width, sizeof width, "slope %d", CommGetBqSlope(h, band, slot));
+        } else {
+            std::snprintf(width, sizeof width, type >= 5 ? "damping %.2f" : "%.2f oct", CommGetBqWidth(h, band, slot));
+        }
+        std::printf("%4d  %-10s  %8.0f  %8.2f  %s\n", b + 1, name != nullptr ? name : "?", CommGetBqCFreq(h, band, slot),
+                    CommGetBqLevel(h, band, slot), width);
+    }
+}
+
+}  // namespace
+
+int EqShow(const Args& args) {
+    if (!args.words.empty()) return BadUsage("eq show");
+    LinkOptions options;
+    if (const int rc = ReadLinkOptions(args, options); rc != kOk) return rc;
+    Session session(options);
+    uint8_t slot = 0;
+    if (const int rc = Open(session, args, slot, true); rc != kOk) return rc;
+    const int32_t h = session.handle();
+    PrintBands(h, slot);
+    std::printf("coefficients (b0 b1 b2 a1 a2), in force: %s\n", CommGetGlobalEq(h, slot) == 1 ? "yes" : "no");
+    for (int b = 0; b < kBands; ++b) {
+        double c[5] = {};
+        CommGetCoeffs(h, c, static_cast<uint16_t>(b), slot);  // b0 b1 b2 a2 a1
+        std::printf("%4d  %.9f %.9f %.9f %.9f %.9f\n", b + 1, c[0], c[1], c[2], c[4], c[3]);
+    }
+    return kOk;
+}
+
+int EqSet(const Args& args) {
+    BandEdit edit;
+    if (const int rc = ParseEdit(args, "eq set", edit); rc != kOk) return rc;
+    LinkOptions options;
+    if (const int rc = ReadLinkOptions(args, options); rc != kOk) return rc;
+    Session session(options);
+    uint8_t slot = 0;
+    if (const int rc = Open(session, args, slot, true); rc != kOk) return rc;
+    const int32_t h = session.handle();
+    if (const int rc = Apply(h, slot, edit); rc != kOk) return rc;
+    CommSendBqUpdate(h, slot, 1);
+    if (const int rc = session.Settle(); rc != kOk) return rc;
+    PrintBands(h, slot);
+    return kOk;
+}
+
+int EqSend(const Args& args) {
+    if (!args.words.empty()) return BadUsage("eq send");
+    LinkOptions options;
+    if (const int rc = ReadLinkOptions(args, options); rc != kOk) return rc;
+    Session session(options);
+    uint8_t slot = 0;
+    const bool off = args.Has("off");
+    if (const int rc = Open(session, args, slot, !off); rc != kOk) return rc;
+    const int32_t h = session.handle();
+    if (!off) CommForceBqUpdate(h, slot);  // every band, not only the changed ones
+    CommSendBqUpdate(h, slot, off ? 0 : 1);
+    if (const int rc = session.Settle(); rc != kOk) return rc;
+    std::printf("slot %u: equaliser coefficients %s\n", slot, off ? "switched off" : "sent and switched on");
+    return kOk;
+}
+
+int EqRefresh(const Args& args) {
+    if (!args.words.empty()) return BadUsage("eq refresh");
+    LinkOptions options;
+    if (const int rc = ReadLinkOptions(args, options); rc != kOk) return rc;
+    Session session(options);
+    uint8_t slot = 0;
+    if (const int rc = Open(session, args, slot, true); rc != kOk) return rc;
+    PrintBands(session.handle(), slot);
+    return kOk;
+}
+
+int EqCurve(const Args& args) {
+    BandEdit edit;
+    if (!args.words.empty())
+        if (const int rc = ParseEdit(args, "eq curve", edit); rc != kOk) return rc;
+    const auto points = IntegerOption(args, "points", 2, 10000, 300);
+    if (!points) return kUsage;
+    LinkOptions options;
+    if (const int rc = ReadLinkOptions(args, options); rc != kOk) return rc;
+    Session session(options);
+    uint8_t slot = 0;
+    if (const int rc = Open(session, args, slot, true); rc != kOk) return rc;
+    const int32_t h = session.handle();
+    if (edit.band >= 0)
+        if (const int rc = Apply(h, slot, edit); rc != kOk) return rc;
+    eq::Coefficients bands[kBands];
+    for (int b = 0; b < kBands; ++b) {
+        double c[5] = {1.0, 0.0, 0.0, 0.0, 0.0};
+        CommGetCoeffs(h, c, static_cast<uint16_t>(b), slot);  // b0 b1 b2 a2 a1
+        bands[b] = eq::Coefficients{c[0], c[1], c[2], c[4], c[3]};
+    }
+    const double low = std::log10(20.0);
+    const double high = std::log10(20000.0);
+    std::printf("frequency_hz,level_db\n");
+    for (int64_t i = 0; i < *points; ++i) {
+        const double f = std::pow(10.0, low + static_cast<double>(i) * (high - low) / static_cast<double>(*points - 1));
+        double magnitude = 1.0;
+        for (const eq::Coefficients& c : bands) magnitude *= eq::Evaluate(c, f, kCurveRate).magnitude;
+        const double db = magnitude > 0.0 ? 20.0 * std::log10(magnitude) : eq::kFloorDb;
+        std::printf("%.2f,%.3f\n", f, db < eq::kFloorDb ? eq::kFloorDb : db);
+    }
+    return kOk;
+}
+
+}  // namespace nym::ctl
