@@ -129,9 +129,12 @@ bool CDavizezData::ParseFrame() {
 }
 
 void CDavizezData::ParseToken() {
+    // The second byte of a token for the host is 0x00, so a status byte there
+    // ends it; the token byte itself is taken as it comes, whatever its value.
     uint8_t t;
     uint8_t x;
-    if (!ReadData(t) || !ReadData(x)) return;
+    if (!ReadData(t)) return;
+    if (t == 0x00 ? receiveRing_.Read(&x, 1) != 1 : !ReadData(x)) return;
     if (t == 0x00) {
         tokenPending_ = 1;
         tokenByte_ = x;

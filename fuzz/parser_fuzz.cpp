@@ -97,7 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     Drain(p, last);
 
-    // Whatever came before, the awaited frame still comes through whole.
+    // Whatever came before, the awaited frame still comes through whole once
+    // two data bytes have completed a token cut off at the end (its token
+    // byte may take any value, so it would take the frame's first byte).
+    const uint8_t settle[2] = {0x00, 0x00};
+    p.Feed(settle, sizeof settle);
+    p.Parse();
+    Drain(p, last);
     std::size_t sentinel = 0;
     const int32_t stepBefore = p.HandshakeStep();
     if (p.LinkEstablished() || stepBefore == nym::CDavizezData::kStepDone) {

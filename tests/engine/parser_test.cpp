@@ -146,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"EndByteForDevice", Bytes{0xF0, 0xF7} + kSet, {kSetStored}, -1, 0},
         StreamCase{"EndByteForCommand", Bytes{0xF0, 0x05, 0xF7} + kSet, {kSetStored}, -1, 0},
         StreamCase{"TokenCutByFrame", Bytes{0xFE} + kSet, {kSetStored}, -1, 0},
-        StreamCase{"TokenByteCutByFrame", Bytes{0xFE, 0x00} + kSet, {kSetStored}, -1, 0},
+        // The token byte itself may take any value.
+        StreamCase{"TokenByteAboveSevenBits", Bytes{0xFE, 0x00, 0x85, 0x00} + kSet, {kSetStored}, 0x85, 0},
         StreamCase{"ControllerCutByFrame", Bytes{0xB2, 0x07} + kSet, {kSetStored}, -1, 0}),
     [](const testing::TestParamInfo<StreamCase>& param) { return std::string(param.param.name); });
 
