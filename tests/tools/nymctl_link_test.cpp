@@ -1,0 +1,215 @@
+// The nymctl program against nym-sim: listing, get and set with the exact
+// frames on the wire, watch, the port search, and the one-line errors with
+// their exit codes.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/pty.h"
+#include "tests/support/sim_harness.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tools/nymctl_runner.h"
+
+namespace nym::test {
+namespace {
+
+class NymctlLink : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(net.Started());
+        nymctl.MapPort(1, net.DevicePath());
+    }
+    // The set frames ('a') the speakers received since the last call.
+    std::vector<Bytes> SetFrames() {
+        std::vector<Bytes> frames;
+        for (const auto& f : net.Sim().Received())
+            if (f.bytes.size() > 2 && f.bytes[2] == 0x61) frames.push_back(f.bytes);
+        net.Sim().ClearReceived();
+        return frames;
+    }
+
+    TempDir dir;
+    SimHarness net{"5.1"};
+    Nymctl nymctl{dir.Path()};
+};
+
+TEST_F(NymctlLink, ListShowsTheSpeakersOfTheNetwork) {
+    const Outcome o = nymctl.Run({"list"});
+    EXPECT_EQ(o.code, 0);
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out,
+              "COM1: 6 speakers, setup 5.1 analog\n"
+              "slot  role      model         serial  master\n"
+              "   0  L Front   Oval10       2010001  yes\n"
+              "   1  R Front   Oval10       2010002  no\n"
+              "   2  Center    Oval10       2010003  no\n"
+              "   3  (C) Sub   QR212 xLP    2010004  no\n"
+              "   4  L Sur     Oval8        2010005  no\n"
+              "   5  R Sur     Oval8        2010006  no\n");
+}
+
+struct SetCase {
+    std::vector<std::string> set;  // after "set"
+    const char* confirmed;         // what set prints
+    Bytes frame;                   // the one frame on the wire
+    int device;
+    int index;
+    int word;                      // the speaker's word afterwards
+    std::vector<std::string> get;  // after "get"
+    const char* got;
+};
+
+TEST_F(NymctlLink, SetSendsTheExactFrameAndGetReadsItBack) {
+    const SetCase cases[] = {
+        {{"volume", "-12.5"}, "volume           -12.5 dB\n",
+         {0xF0, 0x00, 0x61, 0x00, 0x00, 0x00, 0x7D, 0x75, 0xF7}, 0, 0, 125, {"volume"}, "-12.5\n"},
+        // Sleep shares word 8 with the backlight, which stays on.
+        {{"sleep", "1h"}, "sleep            1h\n",
+         {0xF0, 0x00, 0x61, 0x00, 0x08, 0x00, 0x50, 0x52, 0xF7}, 0, 8, 0x50, {"sleep"}, "1h\n"},
+        {{"delay", "0.29", "--speaker", "4"}, "delay            0.29 m\n",
+         {0xF0, 0x04, 0x61, 0x00, 0x12, 0x00, 0x1D, 0x23, 0xF7}, 4, 18, 29, {"delay", "--speaker", "4"}, "0.29\n"},
+        {{"treble", "+3", "--speaker", "1"}, "treble           3.0 dB\n",
+         {0xF0, 0x01, 0x61, 0x00, 0x1A, 0x7F, 0x7A, 0x18, 0xF7}, 1, 26, -6, {"treble", "--speaker", "1"}, "3.0\n"},
+    };
+    for (const SetCase& c : cases) {
+        SCOPED_TRACE(c.set[0]);
+        SetFrames();
+        std::vector<std::string> args{"set"};
+        args.insert(args.end(), c.set.begin(), c.set.end());
+        const Outcome set = nymctl.Run(args);
+        EXPECT_EQ(set.code, 0) << set.err;
+        EXPECT_EQ(set.out, c.confirmed);
+        EXPECT_EQ(SetFrames(), std::vector<Bytes>{c.frame});
+        EXPECT_EQ(net.Sim().SpeakerAt(c.device)->Word(c.index), c.word);
+
+        args = {"get"};
+        args.insert(args.end(), c.get.begin(), c.get.end());
+        const Outcome get = nymctl.Run(args);
+        EXPECT_EQ(get.code, 0) << get.err;
+        EXPECT_EQ(get.out, c.got);
+        EXPECT_EQ(SetFrames(), std::vector<Bytes>{}) << "get changed something";
+    }
+}
+
+// The network's mute mask lives in the master; muting one more speaker must
+// not unmute the ones muted before.
+TEST_F(NymctlLink, MutingASecondSpeakerKeepsTheFirstMuted) {
+    ASSERT_EQ(nymctl.Run({"set", "mute", "on", "--speaker", "1"}).code, 0);  // role 2: bit 1
+    SetFrames();
+    const Outcome second = nymctl.Run({"set", "mute", "on", "--speaker", "2"});  // role 3: bit 2
+    EXPECT_EQ(second.code, 0) << second.err;
+    const std::vector<Bytes> expected = {{0xF0, 0x00, 0x61, 0x00, 0x09, 0x00, 0x06, 0x27, 0xF7}};
+    EXPECT_EQ(SetFrames(), expected);
+    EXPECT_EQ(net.Sim().SpeakerAt(0)->Word(9), 6);
+    EXPECT_EQ(nymctl.Run({"get", "mute", "--speaker", "1"}).out, "on\n");
+    EXPECT_EQ(nymctl.Run({"get", "mute", "--speaker", "3"}).out, "off\n");
+}
+
+TEST_F(NymctlLink, WatchPrintsWhatASpeakerChangesAndEndsCleanlyOnCtrlC) {
+    auto watch = nymctl.Start({"watch", "--poll", "0"});
+    ASSERT_TRUE(watch);
+    ASSERT_TRUE(watch->WaitForOutput("watching COM1: 6 speakers (Ctrl-C ends)\n", 10s)) << watch->Out();
+    ASSERT_TRUE(net.Sim().Knob(0, 0, 150));  // the master's volume knob: -20 dB to -15 dB
+    EXPECT_TRUE(watch->WaitForOutput("  volume  -20.0 dB -> -15.0 dB\n", 5s)) << watch->Out();
+    watch->Signal(SIGINT);
+    const Outcome o = watch->Finish(5s);
+    EXPECT_EQ(o.code, 0);
+    EXPECT_EQ(o.err, "");
+}
+
+TEST_F(NymctlLink, WatchReportsALostConnection) {
+    auto watch = nymctl.Start({"watch", "--timeout", "300"});
+    ASSERT_TRUE(watch);
+    ASSERT_TRUE(watch->WaitForOutput("watching", 10s)) << watch->Out();
+    net.Sim().SetSilence(true);
+    const Outcome o = watch->Finish(10s);
+    EXPECT_EQ(o.code, 5);
+    EXPECT_EQ(o.err, "nymctl: connection lost on COM1: no bus token for 300 ms\n");
+}
+
+TEST_F(NymctlLink, ScanListensOnEachPortUntilTheSpeakersAnswer) {
+    Pty silent;
+    ASSERT_TRUE(silent.ok());
+    nymctl.MapPort(1, silent.DevicePath());
+    nymctl.MapPort(2, net.DevicePath());
+    const Outcome o = nymctl.Run({"scan"});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out,
+              "COM1: listening for the bus token\n"
+              "COM2: listening for the bus token\n"
+              "COM2: bus token seen, connecting\n"
+              "COM2: connected, 6 speakers\n");
+}
+
+TEST_F(NymctlLink, PortsThatCannotServeGiveOneLineAndTheirCode) {
+    Pty silent;
+    ASSERT_TRUE(silent.ok());
+    const std::string missing = dir.File("no-such-device");
+    // Another program holding the simulator's device, locked as the engine locks it.
+    const int holder = open(net.DevicePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+    struct Case {
+        int com;
+        std::string device;
+        std::vector<std::string> args;
+        int code;
+        std::string err;
+    };
+    const Case cases[] = {
+        {2, "", {"list", "--port", "2"}, 2,
+         "nymctl: no such port: COM2 has no device (set NYM_COM2 or plug in an adapter)\n"},
+        {2, missing, {"list", "--port", "2"}, 2, "nymctl: no such port: COM2 (" + missing + ") does not exist\n"},
+        {1, net.DevicePath(), {"get", "volume"}, 3,
+         "nymctl: port busy: COM1 (" + net.DevicePath() + ") is in use by another program\n"},
+        {3, silent.DevicePath(), {"presets", "--port", "3"}, 4,
+         "nymctl: no speakers found on COM3 (" + silent.DevicePath() + "): no bus token within 2 s\n"},
+        {1, net.DevicePath(), {"list", "--port", "21"}, 1, "nymctl: --port must be a whole number from 1 to 20\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        nymctl.MapPort(c.com, c.device);
+        const Outcome o = nymctl.Run(c.args);
+        EXPECT_EQ(o.code, c.code);
+        EXPECT_EQ(o.err, c.err);
+        EXPECT_EQ(o.out, "");
+    }
+    close(holder);
+}
+
+// Mistakes are caught before any port is touched: COM1 has no device here,
+// so a verb that went on to the port would fail with code 2 instead.
+TEST_F(NymctlLink, MistakesAreRefusedBeforeThePortIsOpened) {
+    nymctl.MapPort(1, "");
+    struct Case {
+        std::vector<std::string> args;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"set", "volume", "20"}, "nymctl: volume: '20' is not a number from -100 to 12 dB\n"},
+        {{"set", "delay", "0.3"}, "nymctl: delay belongs to one speaker: give --speaker SLOT\n"},
+        {{"set", "loudness", "3"}, "nymctl: unknown parameter 'loudness' (nymctl get lists them)\n"},
+        {{"set", "sleep", "4h"},
+         "nymctl: sleep: '4h' is not one of \"Off\", \"1h\", \"1.5h\", \"2h\", \"2.5h\", \"3h\", \"5h\"\n"},
+        {{"set", "volume"}, "nymctl: usage: nymctl set NAME VALUE [NAME VALUE...]\n"},
+        {{"set", "mute", "on", "--speaker", "18"}, "nymctl: --speaker must be a whole number from 0 to 17\n"},
+        {{"get", "treble"}, "nymctl: treble belongs to one speaker: give --speaker SLOT\n"},
+        {{"list", "--speaker", "2"}, "nymctl: unknown option --speaker for this verb\n"},
+        {{"list", "--port"}, "nymctl: option --port needs a value\n"},
+        {{"frobnicate"}, "nymctl: unknown verb 'frobnicate' (nymctl help lists them)\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = nymctl.Run(c.args);
+        EXPECT_EQ(o.code, 1) << c.err;
+        EXPECT_EQ(o.err, c.err);
+    }
+}
+
+}  // namespace
+}  // namespace nym::test
