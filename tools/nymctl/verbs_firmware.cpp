@@ -183,9 +183,13 @@ int Upload(const Args& args) {
     if (g_progress.abortAsked)
         return Fail(kUploadFailed, "upload stopped after %u of %u blocks", g_progress.sent, g_progress.total);
     if (used == 0) return DiagnosePort(p, "no speakers answered", "no speaker registered for the upload");
-    if (!allOk) return Fail(kUploadFailed, "not every speaker was updated");
-    if (g_progress.sent < g_progress.total)
-        return Fail(kUploadFailed, "the upload ended after %u of %u blocks", g_progress.sent, g_progress.total);
+    // A speaker reports each block; "updated" holds only for a whole image.
+    const bool whole = g_progress.sent == g_progress.total;
+    if (!allOk || !whole) {
+        if (whole) return Fail(kUploadFailed, "not every speaker was updated");
+        return Fail(kUploadFailed, "not every speaker was updated: the upload ended after %u of %u blocks",
+                    g_progress.sent, g_progress.total);
+    }
     return kOk;
 }
 

@@ -1,0 +1,140 @@
+// nymctl's firmware verbs: file descriptions from real files, and versions
+// and uploads against nym-sim with speakers that take the image, fail it or
+// are stopped by Ctrl-C.
+#include <signal.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/sim_harness.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tools/nymctl_runner.h"
+
+namespace nym::test {
+namespace {
+
+// A firmware file: type, version, date, then payload bytes.
+std::string Firmware(uint8_t type, uint8_t major, uint8_t minor, int year, std::size_t payload) {
+    std::string bytes{static_cast<char>(type), static_cast<char>(major), static_cast<char>(minor),
+                      static_cast<char>(year >> 8), static_cast<char>(year & 0xFF), 11, 4};
+    for (std::size_t i = 0; i < payload; ++i) bytes += static_cast<char>(i * 7);
+    return bytes;
+}
+
+TEST(NymctlFileInfo, DescribesGoodFilesAndRefusesTheOthers) {
+    TempDir dir;
+    Nymctl nymctl(dir.Path());
+    dir.Write("nym15.syx", Firmware(3, 1, 5, 2013, 140));
+    dir.Write("short.syx", std::string(5, '\x03'));
+    dir.Write("header.syx", Firmware(3, 1, 5, 2013, 0));
+    dir.Write("old.syx", Firmware(3, 1, 5, 1899, 10));
+    struct Case {
+        const char* file;
+        int code;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"nym15.syx", 0, "Nym15 V1.05 2013/11/4, 147 bytes, 3 blocks\n", ""},
+        {"none.syx", 2, "", "nymctl: cannot open " + dir.File("none.syx") + ": No such file or directory\n"},
+        {"short.syx", 7, "", "nymctl: " + dir.File("short.syx") + ": ERROR while obtaining fileinfo (read)\n"},
+        {"header.syx", 7, "", "nymctl: " + dir.File("header.syx") + ": no image after the header\n"},
+        {"old.syx", 7, "",
+         "nymctl: " + dir.File("old.syx") + ": implausible date in \"Nym15 V1.05 1899/11/4\"\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = nymctl.Run({"fileinfo", dir.File(c.file)});
+        EXPECT_EQ(o.code, c.code) << c.file;
+        EXPECT_EQ(o.out, c.out) << c.file;
+        EXPECT_EQ(o.err, c.err) << c.file;
+    }
+}
+
+class NymctlFirmware : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(net.Started());
+        nymctl.MapPort(1, net.DevicePath());
+        dir.Write("nym15.syx", Firmware(3, 1, 7, 2014, 140));  // three blocks
+        image = dir.File("nym15.syx");
+    }
+
+    TempDir dir;
+    SimHarness net{"stereo"};  // two Nym15, firmware 1.05
+    Nymctl nymctl{dir.Path()};
+    std::string image;
+};
+
+TEST_F(NymctlFirmware, VersionsOfTheSpeakerThatAnswers) {
+    const Outcome o = nymctl.Run({"versions"});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, "serial 1300101\nmodel  Nym15\nrole   L Front\nAppl   1.05\nTest   1.00\nBoot   1.02\nFpga   2.01\n");
+}
+
+TEST_F(NymctlFirmware, UploadToEverySpeakerSucceeds) {
+    const Outcome o = nymctl.Run({"upload", image, "--loader", "--broadcast", "--latency", "10"});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, "uploading " + image +
+                         " (Nym15 V1.07 2014/11/4) on COM1: 3 blocks\n"
+                         "1/3 blocks (33%)\n2/3 blocks (66%)\n3/3 blocks (100%)\n"
+                         "speaker #1300101 updated successfully\n"
+                         "speaker #1300102 updated successfully\n");
+    EXPECT_EQ(o.err, "");
+    for (int device : {0, 1}) {
+        const auto s = net.Sim().SpeakerAt(device);
+        EXPECT_EQ(s->firmware.appl, (sim::Version{1, 7})) << device;
+        EXPECT_EQ(s->mode, sim::RunMode::kNormal) << device;  // sent back to work after the image
+    }
+}
+
+TEST_F(NymctlFirmware, AFailingSpeakerStopsTheUploadAndTheExitCodeSaysSo) {
+    net.Sim().Change([](sim::Network& n) {
+        n.speakers[1].uploadFault = sim::UploadFault::kChecksumAtBlock;
+        n.speakers[1].faultBlock = 1;
+    });
+    const Outcome o = nymctl.Run({"upload", image, "--loader", "--broadcast", "--latency", "10"});
+    EXPECT_EQ(o.code, 6);
+    EXPECT_EQ(o.out, "uploading " + image +
+                         " (Nym15 V1.07 2014/11/4) on COM1: 3 blocks\n"
+                         "1/3 blocks (33%)\n2/3 blocks (66%)\n"
+                         "speaker #1300101 updated successfully\n"
+                         "speaker #1300102 not loaded: checksum error\n");
+    EXPECT_EQ(o.err, "nymctl: not every speaker was updated: the upload ended after 2 of 3 blocks\n");
+    EXPECT_EQ(net.Sim().SpeakerAt(0)->firmware.appl, (sim::Version{1, 5}));
+    EXPECT_EQ(net.Sim().SpeakerAt(0)->mode, sim::RunMode::kLoader);  // left ready for a retry
+}
+
+TEST_F(NymctlFirmware, CtrlCStopsTheUploadAfterTheCurrentBlock) {
+    dir.Write("long.syx", Firmware(3, 1, 7, 2014, 660));  // ten blocks: a progress line each
+    auto upload = nymctl.Start({"upload", dir.File("long.syx"), "--loader", "--broadcast", "--latency", "300"});
+    ASSERT_TRUE(upload);
+    ASSERT_TRUE(upload->WaitForOutput("1/10 blocks (10%)\n", 15s)) << upload->Out();
+    upload->Signal(SIGINT);
+    const Outcome o = upload->Finish(20s);
+    EXPECT_EQ(o.code, 6);
+    EXPECT_NE(o.out.find("speaker #1300101 "), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find("3/10 blocks"), std::string::npos) << o.out;
+    EXPECT_EQ(o.err.rfind("nymctl: upload stopped after ", 0), 0u) << o.err;
+    EXPECT_EQ(net.Sim().SpeakerAt(0)->firmware.appl, (sim::Version{1, 5}));
+}
+
+TEST_F(NymctlFirmware, SpeakersNotInLoaderModeDoNotRegister) {
+    const Outcome o = nymctl.Run({"upload", image, "--latency", "10"});
+    EXPECT_EQ(o.code, 4);
+    EXPECT_EQ(o.err, "nymctl: no speakers answered on COM1 (" + net.DevicePath() +
+                         "): no speaker registered for the upload\n");
+}
+
+TEST_F(NymctlFirmware, BootImagesNeedTheBootModeConfirmation) {
+    dir.Write("boot.syx", Firmware(1, 1, 2, 2014, 10));
+    const Outcome o = nymctl.Run({"upload", dir.File("boot.syx")});
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(o.err, "nymctl: " + dir.File("boot.syx") +
+                         " is a Boot image: switch the speaker on in boot mode (hold Exit and Arrow Up), take it off "
+                         "the network, then repeat with --boot\n");
+    EXPECT_EQ(net.Sim().Stats().framesIn, 0u);
+}
+
+}  // namespace
+}  // namespace nym::test
