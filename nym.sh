@@ -73,8 +73,47 @@ cmd_test() {
 
 cmd_run() {
     install_missing || { log "package installation failed"; exit 1; }
-    cmake --preset dev >/dev/null && cmake --build --preset dev --target nymctl || exit 1
-    exec build/dev/tools/nymctl/nymctl ports
+    cmake --preset dev >/dev/null && cmake --build --preset dev --target nymctl nym-sim || exit 1
+    local nymctl=build/dev/tools/nymctl/nymctl
+    if compgen -G '/dev/ttyUSB*' >/dev/null || compgen -G '/dev/ttyACM*' >/dev/null; then
+        log "USB serial adapter present: searching its ports for speakers"
+        local found port
+        found=$("$nymctl" scan | tee /dev/stderr) || exit $?
+        port=$(sed -n 's/^COM\([0-9]*\): connected.*/\1/p' <<<"$found")
+        "$nymctl" list --port "$port"
+        exit $?
+    fi
+
+    log "no USB serial adapter (/dev/ttyUSB*, /dev/ttyACM*): starting nym-sim with the 5.1 network"
+    local work sim line status=0
+    work=$(mktemp -d)
+    mkfifo "$work/control"
+    build/dev/sim/nym-sim --network 5.1 --com 1 <"$work/control" >"$work/out" &
+    sim=$!
+    exec 3>"$work/control"  # the simulator's command channel, open until we quit it
+    for _ in $(seq 50); do
+        line=$(grep -m1 '^NYM_COM1=' "$work/out") && break
+        sleep 0.1
+    done
+    if [ -z "$line" ]; then
+        log "nym-sim did not start"
+        kill "$sim" 2>/dev/null; wait "$sim"; rm -rf "$work"; exit 1
+    fi
+    export "${line?}" NYM_DATA_DIR="$work/data"  # keep the simulated presets out of the real data folder
+    log "nym-sim serves the speakers on ${line#NYM_COM1=} ($line)"
+    "$nymctl" list || status=$?
+    if [ $status -eq 0 ]; then
+        log "watching for 4 s; the master speaker's volume knob turns after 2 s"
+        (sleep 2; echo "knob 0 0 150" >&3) &
+        "$nymctl" watch --duration 4 || status=$?
+        wait $!
+    fi
+    echo quit >&3
+    exec 3>&-
+    wait "$sim"
+    rm -rf "$work"
+    log "nym-sim stopped"
+    exit $status
 }
 
 case "${1:-}" in
