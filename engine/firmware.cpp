@@ -167,7 +167,8 @@ const NymUploadResult* CDavizezRemote::UploadFile(const char* fileName, uint8_t 
         if (PumpReceive()) heard = true;
         clock::Wait(globalUploadTimeout_ / 20);
     }
-    if (!heard) {
+    // Bus tokens are bytes too: what counts is that a speaker registered.
+    if (!heard || uploadSpeakerCount_ == 0) {
         // Nobody answered the header: no block and no run mode message.
         uploadAbort_ = 1;
         EndUpload();
