@@ -99,7 +99,8 @@ public:
     void ClearReceived();
     // Waits until count frames arrived since the last ClearReceived.
     bool WaitForReceived(std::size_t count, std::chrono::milliseconds timeout) const;
-    // Waits until done (called under the lock after every host event) holds.
+    // Waits until done holds. It is called under the lock after every host
+    // event, so it must look only at its arguments, never call the simulator.
     bool WaitUntil(const std::function<bool(const Network&, const Counters&)>& done,
                    std::chrono::milliseconds timeout) const;
 

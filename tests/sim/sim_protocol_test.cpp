@@ -66,7 +66,7 @@ protected:
     void SetUp() override {
         net_ = SimHarness::FromText(kPair);
         ASSERT_TRUE(net_->Started());
-        host_ = std::make_unique<HostLine>(net_->DevicePath());
+        host_ = net_->OpenHost();
         ASSERT_TRUE(host_->IsOpen());
     }
 

@@ -54,7 +54,7 @@ protected:
     void SetUp() override {
         net_ = SimHarness::FromText(kPair);
         ASSERT_TRUE(net_->Started());
-        host_ = std::make_unique<HostLine>(net_->DevicePath());
+        host_ = net_->OpenHost();
         ASSERT_TRUE(host_->IsOpen());
         host_->Send({0xF0, 0x7F, 0x64, 0x01, 0x70, 0xF7});  // everyone into loader mode
         ASSERT_TRUE(net_->Sim().WaitUntil(

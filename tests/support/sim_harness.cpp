@@ -51,6 +51,12 @@ SimHarness::~SimHarness() {
     for (int com : exported_) unsetenv(("NYM_COM" + std::to_string(com)).c_str());
 }
 
+std::unique_ptr<HostLine> SimHarness::OpenHost() {
+    auto host = std::make_unique<HostLine>(DevicePath());
+    if (!Eventually([&] { return sim_->HostConnected(); })) ADD_FAILURE() << "the simulator does not see the host";
+    return host;
+}
+
 void SimHarness::ExportAs(int com) {
     setenv(("NYM_COM" + std::to_string(com)).c_str(), DevicePath().c_str(), 1);
     exported_.push_back(com);
@@ -177,5 +183,14 @@ bool HostLine::PeerAlive() {
 }
 
 Bytes Frame(uint8_t device, uint8_t command, const Bytes& payload) { return sim::MakeFrame(device, command, payload); }
+
+bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        usleep(2000);
+    }
+    return true;
+}
 
 }  // namespace nym::test

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ public:
     void ExportAs(int com);
     // Stops the simulator early (the destructor does it otherwise).
     void Stop() { sim_->Stop(); }
+    // Opens the device as a host and waits until the simulator has seen it,
+    // so that what the speakers send from then on reaches the host.
+    std::unique_ptr<class HostLine> OpenHost();
 
 private:
     std::unique_ptr<sim::Simulator> sim_;
@@ -88,6 +92,9 @@ private:
 
 // A whole frame from device, command and payload, checksum included.
 Bytes Frame(uint8_t device, uint8_t command, const Bytes& payload);
+
+// Polls condition every few milliseconds until it holds or timeout passes.
+bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 2000ms);
 
 }  // namespace nym::test
 
