@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "engine/include/nymcomm.h"
 #include "engine/remote.h"
 #include "sim/builtin.h"
@@ -50,8 +52,11 @@ void Connect(benchmark::State& state, const char* network) {
         return;
     }
     setenv("NYM_COM1", sim.DevicePath().c_str(), 1);
+    char folder[] = "/tmp/nym-connect-bench-XXXXXX";
+    const std::string path = std::string(mkdtemp(folder)) + "/";
     for (auto _ : state) {
         const int32_t h = CommCreate();
+        CommSetPath(h, path.c_str());  // preset names read while connecting go here
         CommSetConnectTimeout(h, 10000);
         if (!CommConnect(h, kPort)) {
             state.SkipWithError("no bus token");
@@ -74,6 +79,8 @@ void Connect(benchmark::State& state, const char* network) {
     state.counters["speakers"] = static_cast<double>(net.speakers.size());
     sim.Stop();
     unsetenv("NYM_COM1");
+    std::remove((path + "Preset.ini").c_str());
+    rmdir(folder);
 }
 
 void InstanceSize(benchmark::State& state) {
