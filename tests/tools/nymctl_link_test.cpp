@@ -111,6 +111,18 @@ TEST_F(NymctlLink, MutingASecondSpeakerKeepsTheFirstMuted) {
     EXPECT_EQ(nymctl.Run({"get", "mute", "--speaker", "3"}).out, "off\n");
 }
 
+// Changing a muted speaker's own setting must leave the network's mute mask
+// as it was (the engine sends that speaker its own mute bit as word 9).
+TEST_F(NymctlLink, ChangingAMutedSpeakerKeepsTheOthersMuted) {
+    ASSERT_EQ(nymctl.Run({"set", "mute", "on", "--speaker", "4"}).code, 0);  // role 5: bit 4
+    ASSERT_EQ(nymctl.Run({"set", "mute", "on", "--speaker", "1"}).code, 0);  // role 2: bit 1
+    const Outcome o = nymctl.Run({"set", "delay", "0.5", "--speaker", "4"});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(net.Sim().SpeakerAt(0)->Word(9), 0x12);
+    EXPECT_EQ(net.Sim().SpeakerAt(4)->Word(18), 50);
+    EXPECT_EQ(nymctl.Run({"get", "mute", "--speaker", "1"}).out, "on\n");
+}
+
 TEST_F(NymctlLink, WatchPrintsWhatASpeakerChangesAndEndsCleanlyOnCtrlC) {
     auto watch = nymctl.Start({"watch", "--poll", "0"});
     ASSERT_TRUE(watch);

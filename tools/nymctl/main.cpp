@@ -49,7 +49,11 @@ void PrintHelp(std::FILE* out) {
     std::fputs("usage: nymctl VERB [ARGS] [OPTIONS]\n\n", out);
     for (const Verb& v : kVerbTable) {
         std::string head = std::string(v.name) + (v.usage[0] != '\0' ? " " : "") + v.usage;
-        std::fprintf(out, "  %-30s %s\n", head.c_str(), v.summary);
+        if (head.size() > 30) {
+            std::fprintf(out, "  %s\n  %-30s %s\n", head.c_str(), "", v.summary);
+        } else {
+            std::fprintf(out, "  %-30s %s\n", head.c_str(), v.summary);
+        }
     }
     std::fputs("\noptions: --port N (COM number, default 1), --speaker SLOT, --connect-timeout MS,\n"
                "         --timeout MS (bus silence), --demo (the engine's demo speakers, no port)\n"

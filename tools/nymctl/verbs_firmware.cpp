@@ -49,7 +49,7 @@ struct Progress {
     int32_t handle = -1;
     uint32_t total = 0;  // blocks
     uint32_t sent = 0;
-    uint64_t start = 0;
+    uint64_t firstBlock = 0;  // when the first block had gone
     bool terminal = false;
     uint32_t lastTenth = 0;  // last 10% step reported on a pipe
     bool abortAsked = false;
@@ -66,24 +66,30 @@ void ShowProgress() {
         std::printf("%u/%u blocks (%u%%)\n", p.sent, p.total, percent);
         return;
     }
-    const double seconds = static_cast<double>(NowMs() - p.start) / 1000.0;
-    const double rate = seconds > 0 ? p.sent * kBlockBytes / seconds : 0.0;
-    const double left = p.sent > 0 ? seconds * (p.total - p.sent) / p.sent : 0.0;
+    // Timed from the first block: the speakers' registration before it is no transfer.
+    const double seconds = static_cast<double>(NowMs() - p.firstBlock) / 1000.0;
+    const uint32_t timed = p.sent - 1;
+    const double rate = seconds > 0 ? timed * kBlockBytes / seconds : 0.0;
+    const double left = timed > 0 ? seconds * (p.total - p.sent) / timed : 0.0;
     constexpr int kWidth = 30;
     const int filled = p.total == 0 ? kWidth : static_cast<int>(static_cast<uint64_t>(p.sent) * kWidth / p.total);
     char bar[kWidth + 1];
     for (int i = 0; i < kWidth; ++i) bar[i] = i < filled ? '#' : '.';
     bar[kWidth] = '\0';
     const auto leftSeconds = static_cast<unsigned>(left + 0.5);
-    std::printf("\r[%s] %u/%u blocks %3u%%  %5.0f B/s  %u:%02u left ", bar, p.sent, p.total, percent, rate,
-                leftSeconds / 60, leftSeconds % 60);
+    if (timed == 0) {
+        std::printf("\r[%s] %u/%u blocks %3u%%      - B/s  -:-- left ", bar, p.sent, p.total, percent);
+    } else {
+        std::printf("\r[%s] %u/%u blocks %3u%%  %5.0f B/s  %u:%02u left ", bar, p.sent, p.total, percent, rate,
+                    leftSeconds / 60, leftSeconds % 60);
+    }
     std::fflush(stdout);
 }
 
 // Called by the engine after every block; the only moment to stop an upload.
 void OnBlock() {
     Progress& p = g_progress;
-    ++p.sent;
+    if (++p.sent == 1) p.firstBlock = NowMs();
     if (StopRequested() && !p.abortAsked) {
         p.abortAsked = true;
         CommAbortUpload(p.handle);
@@ -166,7 +172,6 @@ int Upload(const Args& args) {
     g_progress = Progress{};
     g_progress.handle = h;
     g_progress.total = (facts.length - kHeaderBytes + kBlockBytes - 1) / kBlockBytes;
-    g_progress.start = NowMs();
     g_progress.terminal = isatty(STDOUT_FILENO) != 0;
     std::printf("uploading %s (%s) on COM%u: %u blocks\n", path.c_str(), facts.description.c_str(), p,
                 g_progress.total);

@@ -1,6 +1,7 @@
 // scan, list, get, set, watch: the speaker network over one link.
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -190,6 +191,18 @@ int Set(const Args& args) {
     const auto s8 = static_cast<uint8_t>(*slot < 0 ? 0 : *slot);
     for (const auto& [p, word] : changes) p->set(session.handle(), s8, word);
     if (const int rc = session.Settle(); rc != kOk) return rc;
+    // The engine pushes a muted speaker's own mute bit to it as word 9 along
+    // with its other changes, and the network takes that word as its whole
+    // mute mask, unmuting the others: send the real mask after it.
+    bool pushed = false;  // mute and role go out as messages of their own
+    for (const auto& change : changes) {
+        const std::string_view name = change.first->name;
+        pushed = pushed || (change.first->scope == Scope::kSpeaker && name != "mute" && name != "role");
+    }
+    if (pushed && *slot > 0 && CommGetMute(session.handle(), s8)) {
+        CommSetMute(session.handle(), 1, s8);
+        if (const int rc = session.Settle(); rc != kOk) return rc;
+    }
     for (const auto& [p, word] : changes) std::printf("%-16s %s\n", p->name, FormatValue(*p, word, true).c_str());
     return kOk;
 }
@@ -211,8 +224,8 @@ int Watch(const Args& args) {
     std::vector<bool> known(kSlots, false);
     known[0] = true;
     speakers[0] = Snapshot(h, Scope::kSpeaker, 0);
-    std::printf("watching %s%u: %d speakers (Ctrl-C ends)\n", session.demo() ? "demo " : "COM",
-                session.demo() ? 0u : session.port(), CommGetSpeakerCount(h));
+    const std::string where = session.demo() ? "demo" : "COM" + std::to_string(session.port());
+    std::printf("watching %s: %d speakers (Ctrl-C ends)\n", where.c_str(), CommGetSpeakerCount(h));
 
     const uint64_t start = NowMs();
     const uint64_t end = *duration > 0 ? start + static_cast<uint64_t>(*duration) * 1000 : UINT64_MAX;
