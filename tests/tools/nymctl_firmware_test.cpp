@@ -66,10 +66,13 @@ protected:
     std::string image;
 };
 
-TEST_F(NymctlFirmware, VersionsOfTheSpeakerThatAnswers) {
+TEST_F(NymctlFirmware, VersionsOfTheMasterLeaveTheNetworkAtWork) {
     const Outcome o = nymctl.Run({"versions"});
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.out, "serial 1300101\nmodel  Nym15\nrole   L Front\nAppl   1.05\nTest   1.00\nBoot   1.02\nFpga   2.01\n");
+    // The network is back at work afterwards.
+    for (int device : {0, 1}) EXPECT_EQ(net.Sim().SpeakerAt(device)->mode, sim::RunMode::kNormal) << device;
+    EXPECT_EQ(nymctl.Run({"list"}).code, 0);
 }
 
 TEST_F(NymctlFirmware, UploadToEverySpeakerSucceeds) {

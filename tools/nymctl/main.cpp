@@ -31,7 +31,7 @@ constexpr Verb kVerbTable[] = {
     {"preset recall", "N", "recall preset N (1..32)", kLink, PresetRecall},
     {"preset store", "N", "store the current settings as user preset N (1..15)", kLink, PresetStore},
     {"preset name", "N TEXT", "name user preset N (1..15), at most 15 characters", kLink, PresetName},
-    {"versions", "", "serial, model, role and component versions of the speaker that answers", "port", Versions},
+    {"versions", "", "serial, model, role and component versions of the master speaker", "port", Versions},
     {"fileinfo", "FILE.syx", "describe a firmware file", "", FileInfo},
     {"upload", "FILE.syx", "load a firmware file into the speakers", "port loader broadcast boot latency", Upload},
     {"eq show", "", "a speaker's bands and coefficients", "port connect-timeout timeout demo speaker", EqShow},

@@ -119,7 +119,12 @@ int Versions(const Args& args) {
     uint8_t components[12];
     std::memset(components, 0xFF, sizeof components);  // unfilled triples stay marked
     const auto p = static_cast<uint16_t>(*port);
-    if (!CommGetVersion(engine.handle(), &serial, &model, &role, components, p, 1))
+    // The query switches the master to loader mode and afterwards back to the
+    // mode the engine had: make that normal mode (nothing is sent while the
+    // port is closed). Only the master is switched, since only the master
+    // is switched back; the engine keeps the first reply only anyway.
+    CommSetRunMode(engine.handle(), 3);
+    if (!CommGetVersion(engine.handle(), &serial, &model, &role, components, p, 0))
         return DiagnosePort(p, "no speakers found", "nothing heard after the version request");
     if (serial == 0)  // traffic came, but no version reply
         return DiagnosePort(p, "no speakers answered", "no reply to the version request");
