@@ -6,21 +6,21 @@
 namespace nym::ctl {
 namespace {
 
-struct OptionSpec {
+struct KnownOption {
     const char* name;
     bool takesValue;
 };
 
 // Every option any verb takes; a verb's own list says which apply.
-constexpr OptionSpec kOptions[] = {
+constexpr KnownOption kOptions[] = {
     {"port", true},     {"speaker", true}, {"connect-timeout", true}, {"timeout", true},
     {"demo", false},    {"duration", true}, {"poll", true},           {"loader", false},
     {"broadcast", false}, {"boot", false}, {"latency", true},         {"points", true},
     {"off", false},
 };
 
-const OptionSpec* FindOption(std::string_view name) {
-    for (const OptionSpec& o : kOptions)
+const KnownOption* FindOption(std::string_view name) {
+    for (const KnownOption& o : kOptions)
         if (name == o.name) return &o;
     return nullptr;
 }
@@ -55,20 +55,20 @@ int ParseArgs(int argc, char* const* argv, std::string_view allowed, Args& out) 
             inlineValue = name.substr(eq + 1);
             name = name.substr(0, eq);
         }
-        const OptionSpec* spec = FindOption(name);
-        if (spec == nullptr || !Allowed(allowed, name))
+        const KnownOption* known = FindOption(name);
+        if (known == nullptr || !Allowed(allowed, name))
             return Fail(kUsage, "unknown option --%.*s for this verb", static_cast<int>(name.size()), name.data());
         std::string value;
-        if (spec->takesValue) {
+        if (known->takesValue) {
             if (inlineValue) {
                 value = *inlineValue;
             } else if (i + 1 < argc) {
                 value = argv[++i];
             } else {
-                return Fail(kUsage, "option --%s needs a value", spec->name);
+                return Fail(kUsage, "option --%s needs a value", known->name);
             }
         } else if (inlineValue) {
-            return Fail(kUsage, "option --%s takes no value", spec->name);
+            return Fail(kUsage, "option --%s takes no value", known->name);
         }
         out.options[std::string(name)] = value;
     }
