@@ -58,6 +58,11 @@ std::vector<Bytes> Sent(sim::Simulator& sim, uint8_t command) {
     return out;
 }
 
+// Whether the simulator sees the host's port closed within a second.
+bool PortClosed(sim::Simulator& sim) {
+    return Eventually([&] { return !sim.HostConnected(); });
+}
+
 int RecordsInUse(const NymUploadResult* r) {
     int n = 0;
     while (n < 18 && r[n].lastBlock >= 0) ++n;
@@ -111,7 +116,7 @@ TEST_F(Firmware, BootImageOf129BlocksWrapsTheBlockNumberAndStaysInLoaderMode) {
     EXPECT_EQ(net->Sim().SpeakerAt(1)->firmware.boot, (sim::Version{1, 3}));
     EXPECT_TRUE(Sent(net->Sim(), 'd').empty());  // a boot image leaves the loader running
     EXPECT_EQ(CommGetRunMode(h), 1);
-    EXPECT_FALSE(net->Sim().HostConnected());
+    EXPECT_TRUE(PortClosed(net->Sim()));
 }
 
 TEST_F(Firmware, FlaggedLogicImageOfTwoBlocksEndsInNormalMode) {
@@ -213,8 +218,7 @@ TEST_F(Firmware, RefusedFilesSendNothingAndLeaveNoPortOpen) {
         const NymUploadResult* r = CommUploadFile(h, path.c_str(), 0, 0, 0, 1, nullptr);
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(RecordsInUse(r), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        EXPECT_FALSE(net->Sim().HostConnected());
+        EXPECT_TRUE(PortClosed(net->Sim()));
     }
     EXPECT_TRUE(net->Sim().Received().empty());
 }

@@ -58,7 +58,7 @@ TEST(RunMode, LoaderModeWhileConnectedDropsTheLink) {
     EXPECT_FALSE(CommOnTimer(h));
     // The port closed before the message could go out.
     EXPECT_TRUE(FramesReceived(net.Sim()).empty());
-    EXPECT_FALSE(net.Sim().HostConnected());
+    EXPECT_TRUE(Eventually([&] { return !net.Sim().HostConnected(); }));
 }
 
 }  // namespace

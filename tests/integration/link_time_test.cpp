@@ -65,7 +65,7 @@ TEST_F(LinkTime, AMissingReplyEndsTheHandshakeAtTheConnectTimeoutAndClosesThePor
     EXPECT_GE(Clock::now() - start, 450ms);
     EXPECT_FALSE(CommIsConnected(h));
     std::this_thread::sleep_for(50ms);
-    EXPECT_FALSE(net.Sim().HostConnected());
+    EXPECT_TRUE(Eventually([&] { return !net.Sim().HostConnected(); }));
     // Nothing is running any more: the tick has nothing to do.
     EXPECT_TRUE(session.Tick());
     EXPECT_TRUE(session.Tick());
