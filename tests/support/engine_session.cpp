@@ -41,13 +41,4 @@ bool EngineSession::TickUntil(const std::function<bool()>& done, std::chrono::mi
     return done();
 }
 
-bool Eventually(const std::function<bool()>& cond, std::chrono::milliseconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
 }  // namespace nym::test

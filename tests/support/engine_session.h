@@ -35,9 +35,6 @@ private:
     int32_t handle_;
 };
 
-// Polls cond until it holds or timeout passes (for state another thread sets).
-bool Eventually(const std::function<bool()>& cond, std::chrono::milliseconds timeout = 1000ms);
-
 }  // namespace nym::test
 
 #endif  // NYM_TESTS_SUPPORT_ENGINE_SESSION_H
