@@ -77,7 +77,9 @@ private:
     enum class Section { kNone, kNetwork, kSpeaker };
 
     bool Fail(int line, const std::string& message) {
-        error_ = source_ + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + message;
+        error_ = source_;
+        if (line > 0) error_.append(":").append(std::to_string(line));
+        error_.append(": ").append(message);
         return false;
     }
     bool Line(int line, const std::string& raw);

@@ -119,7 +119,12 @@ std::string RunCommand(Simulator& sim, const std::string& line, bool& quit) {
         const auto s = sim.SpeakerAt(static_cast<int>(a));
         if (!s) return "error: no speaker " + w[1] + "\n";
         std::string out;
-        for (int i = 0; i < kWords; ++i) out += (i ? " " : "") + std::to_string(i) + ":" + std::to_string(s->Word(i));
+        for (int i = 0; i < kWords; ++i) {
+            if (i) out += ' ';
+            out += std::to_string(i);
+            out += ':';
+            out += std::to_string(s->Word(i));
+        }
         return out + "\n";
     }
     if (cmd == "stats") {

@@ -33,7 +33,7 @@ std::string Words(const uint8_t* p, std::size_t n, int start) {
         if (!out.empty()) out += ' ';
         out += Num(start + static_cast<int>(i / 2)) + ":" + Num(fr::Get14(p[i], p[i + 1]));
     }
-    if (n % 2) out += (out.empty() ? "" : " ") + std::string("(odd byte)");
+    if (n % 2) out += out.empty() ? "(odd byte)" : " (odd byte)";
     return out;
 }
 
@@ -42,7 +42,8 @@ std::string Fixed(const uint8_t* p, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         const uint32_t v = fr::Get28(p + 4 * i);
         const long s = (v & 0x08000000u) ? static_cast<long>(v) - 0x10000000L : static_cast<long>(v);
-        out += (i ? " " : "") + Num(s);
+        if (i) out += ' ';
+        out += Num(s);
     }
     return out;
 }

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
@@ -48,11 +49,12 @@ bool Number(const std::string& s, long lo, long hi, long& v) {
     return errno == 0 && *end == '\0' && v >= lo && v <= hi;
 }
 
-int g_stopWrite = -1;
+// The write end of the stop pipe, for the signal handler.
+std::atomic<int> g_stopWrite{-1};
 
 void OnStopSignal(int) {
     const char b = 's';
-    [[maybe_unused]] const ssize_t n = write(g_stopWrite, &b, 1);
+    [[maybe_unused]] const ssize_t n = write(g_stopWrite.load(), &b, 1);
 }
 
 }  // namespace
@@ -174,7 +176,11 @@ int Serve(const ProgramOptions& options, int in, int out, int err, int stopFd) {
             if (errno == EINTR) continue;
             break;
         }
-        if (fds[0].revents) break;
+        if (fds[0].revents) {
+            char b;
+            [[maybe_unused]] const ssize_t n = read(stopFd, &b, 1);
+            break;
+        }
         if (fds[1].revents) {
             char buf[512];
             const ssize_t n = read(in, buf, sizeof buf);
