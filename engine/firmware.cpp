@@ -63,11 +63,12 @@ void CDavizezRemote::HandleVersionReply() {
 bool CDavizezRemote::GetVersion(uint32_t* serial, uint32_t* major, uint32_t* minor, uint8_t* components,
                                 uint32_t port, uint8_t broadcast) {
     const uint8_t remembered = runMode_;
+    const uint8_t device = broadcast ? frame::kBroadcast : 0x00;
     transport_.OpenPort(static_cast<uint16_t>(port), false);
     parser_.SetLinkEstablished(true);
     if (runMode_ != kRunLoader) {
         runMode_ = kRunLoader;
-        SendRunMode(broadcast ? frame::kBroadcast : 0x00, kRunLoader);
+        SendRunMode(device, kRunLoader);
         clock::Wait(800);
     }
     const std::size_t n = frame::BuildVersionRequest(txBuffer_);
@@ -85,8 +86,10 @@ bool CDavizezRemote::GetVersion(uint32_t* serial, uint32_t* major, uint32_t* min
         if (minor) *minor = versionReply_->minor;
         if (components) std::memcpy(components, versionReply_->components, versionReply_->count * 3u);
     }
+    // Back to the mode the speakers had, on every speaker the switch reached;
+    // a mode never set means they were running normally.
     runMode_ = remembered;
-    SendRunMode(0x00, remembered & 0x7F);
+    SendRunMode(device, remembered == 0xFF ? kRunNormal : remembered & 0x7F);
     clock::Wait(800);
     transport_.Port().Close();
     parser_.SetLinkEstablished(false);

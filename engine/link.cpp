@@ -217,6 +217,9 @@ bool CDavizezRemote::HandshakeStepTick() {
         case 18:
             parser_.SetStep(CDavizezData::kStepDone);
             BuildSlots();
+            // The mask was read before the other speakers were bound; give
+            // them their bits now, or the next mute would unmute them.
+            if (const CSpeaker* master = speakerSlots_[0]) ApplyMuteMask(master->values[kParMute]);
             lastActivityTime_ = clock::Now();
             return true;
         default:

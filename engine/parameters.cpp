@@ -180,7 +180,9 @@ void CDavizezRemote::PushChanges(uint8_t slot) {
     CSpeaker* s = Slot(slot);
     if (s == nullptr) return;
     for (uint32_t j = s->sendCursor; j < kParamWords;) {
-        if (s->values[j] != s->sentValues[j]) {
+        // The mute word is the whole network's mask and goes out only as
+        // such (SendMuteMask); a record holds just its own bit of it.
+        if (j != kParMute && s->values[j] != s->sentValues[j]) {
             s->sentValues[j] = s->values[j];
             SendSet(0, slot, static_cast<uint8_t>(j), static_cast<int16_t>(s->values[j]));
             if (j == kParamWords - 1) s->localChanged = 0;

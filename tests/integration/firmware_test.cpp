@@ -242,7 +242,8 @@ TEST_F(Firmware, VersionQueryReadsTheFirstSpeakerAndRestoresTheRunMode) {
     const std::vector<Bytes> modes = Sent(net->Sim(), 'd');
     ASSERT_EQ(modes.size(), 2u);
     EXPECT_EQ(modes[0], (Bytes{0xF0, 0x7F, 0x64, 0x01, 0x70, 0xF7}));
-    EXPECT_EQ(modes[1], (Bytes{0xF0, 0x00, 0x64, 0x03, 0x1D, 0xF7}));
+    // Back to normal mode on every speaker the broadcast reached.
+    EXPECT_EQ(modes[1], (Bytes{0xF0, 0x7F, 0x64, 0x03, 0x6E, 0xF7}));
     EXPECT_FALSE(CommIsConnected(h));
 }
 
@@ -255,9 +256,10 @@ TEST(FirmwareVersion, SilenceGivesFalseAndStillRestoresTheRunMode) {
     uint8_t components[12] = {};
     EXPECT_FALSE(CommGetVersion(session.Handle(), &serial, &major, &minor, components, 2, 0));
     EXPECT_EQ(serial, 7u);
-    // Loader mode to device 0, the request, then the previous mode (never set).
+    // Loader mode to device 0, the request, then normal mode again (the
+    // instance had never set a mode).
     const std::vector<uint8_t> expected = {0xF0, 0x00, 0x64, 0x01, 0x1B, 0xF7, 0xF0, 0x7F, 0x66, 0x6E, 0xF7,
-                                           0xF0, 0x00, 0x64, 0x7F, 0x71, 0xF7};
+                                           0xF0, 0x00, 0x64, 0x03, 0x1D, 0xF7};
     EXPECT_EQ(line.Receive(expected.size(), 1000), expected);
     EXPECT_EQ(CommGetRunMode(session.Handle()), -1);
 }

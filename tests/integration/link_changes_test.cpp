@@ -143,6 +143,17 @@ TEST_F(Changes, HostMutesSurviveALaterFrontPanelReport) {
     EXPECT_EQ(CommGetGlobalMute(h), 1 << 3);
 }
 
+TEST_F(Changes, ChangingAMutedSpeakersOwnSettingSendsNoMuteWord) {
+    CommSetMute(h, 1, 3);
+    CommSetMute(h, 1, 4);
+    SetFramesAfterTick();
+    CommResolveSpeakerLocal(h, 3);  // its reply carries the network's mask
+    ASSERT_TRUE(session.TickUntil([&] { return CommIsSpeakerLocalDataNew(h, 3); }));
+    CommSetDelayVal(h, 17, 3);
+    EXPECT_EQ(SetFramesAfterTick(), std::vector<Bytes>{Set(3, 18, 17)});
+    EXPECT_TRUE(net.Sim().SpeakerAt(4)->Muted());
+}
+
 TEST_F(Changes, AFrontPanelReportLeavesAnOutstandingRequestOutstanding) {
     net.Sim().Change([](sim::Network& n) { n.Find(3)->words[18] = 55; });
     // The report reaches the line first, then the reply to the request.

@@ -127,6 +127,22 @@ TEST_F(Connect, ControllerSerialsAreNotBound) {
     EXPECT_EQ(CommGetSpeakerSerialNo(session.Handle(), 2), -1);
 }
 
+TEST_F(Connect, SpeakersMutedBeforeConnectingStayMutedWhenAnotherIsMuted) {
+    SimHarness net("5.1");
+    net.Sim().Change([](sim::Network& n) {
+        for (auto& s : n.speakers) s.words[9] = 1 << 3;  // role 4, slot 3
+    });
+    net.ExportAs(1);
+    ASSERT_TRUE(session.Connect(1));
+    const int32_t h = session.Handle();
+    EXPECT_TRUE(CommGetMute(h, 3));
+    EXPECT_FALSE(CommGetMute(h, 1));
+    CommSetMute(h, 1, 1);  // role 2
+    ASSERT_TRUE(session.TickUntil([&] { return net.Sim().SpeakerAt(1)->Muted(); }));
+    EXPECT_TRUE(net.Sim().SpeakerAt(3)->Muted());
+    EXPECT_EQ(net.Sim().SpeakerAt(0)->Word(9), (1 << 3) | (1 << 1));
+}
+
 TEST_F(Connect, ProbeConnectFirstReportsEachPortAndFindsTheNetwork) {
     Pty silent;
     silent.ExportAs(1);
