@@ -137,20 +137,6 @@ int Session::Connect() {
                         options_.port, options_.connectTimeoutMs);
         SleepMs(kTickMs / 2);
     }
-    return ReadMaster();
-}
-
-int Session::ReadMaster() {
-    const int32_t h = engine_.handle();
-    CommIsSpeakerGlobalDataNew(h);  // forget an old notice
-    CommResolveSpeakerLocal(h, 0);
-    const uint64_t end = NowMs() + 1000;
-    while (NowMs() < end) {
-        if (StopRequested()) return Fail(kInterrupted, "interrupted");
-        if (!Tick()) return ConnectionLost();
-        if (CommIsSpeakerGlobalDataNew(h)) return kOk;
-        SleepMs(kTickMs);
-    }
     return kOk;
 }
 

@@ -95,7 +95,6 @@ public:
     static constexpr uint32_t kSettleMs = 60;
 
 private:
-    int ReadMaster();
 
     LinkOptions options_;
     Engine engine_;

@@ -119,11 +119,7 @@ int Versions(const Args& args) {
     uint8_t components[12];
     std::memset(components, 0xFF, sizeof components);  // unfilled triples stay marked
     const auto p = static_cast<uint16_t>(*port);
-    // The query switches the master to loader mode and afterwards back to the
-    // mode the engine had: make that normal mode (nothing is sent while the
-    // port is closed). Only the master is switched, since only the master
-    // is switched back; the engine keeps the first reply only anyway.
-    CommSetRunMode(engine.handle(), 3);
+    // Only the master is asked: the engine keeps the first reply anyway.
     if (!CommGetVersion(engine.handle(), &serial, &model, &role, components, p, 0))
         return DiagnosePort(p, "no speakers found", "nothing heard after the version request");
     if (serial == 0)  // traffic came, but no version reply

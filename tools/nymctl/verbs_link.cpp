@@ -191,18 +191,6 @@ int Set(const Args& args) {
     const auto s8 = static_cast<uint8_t>(*slot < 0 ? 0 : *slot);
     for (const auto& [p, word] : changes) p->set(session.handle(), s8, word);
     if (const int rc = session.Settle(); rc != kOk) return rc;
-    // The engine pushes a muted speaker's own mute bit to it as word 9 along
-    // with its other changes, and the network takes that word as its whole
-    // mute mask, unmuting the others: send the real mask after it.
-    bool pushed = false;  // mute and role go out as messages of their own
-    for (const auto& change : changes) {
-        const std::string_view name = change.first->name;
-        pushed = pushed || (change.first->scope == Scope::kSpeaker && name != "mute" && name != "role");
-    }
-    if (pushed && *slot > 0 && CommGetMute(session.handle(), s8)) {
-        CommSetMute(session.handle(), 1, s8);
-        if (const int rc = session.Settle(); rc != kOk) return rc;
-    }
     for (const auto& [p, word] : changes) std::printf("%-16s %s\n", p->name, FormatValue(*p, word, true).c_str());
     return kOk;
 }
