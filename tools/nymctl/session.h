@@ -95,7 +95,6 @@ public:
     static constexpr uint32_t kSettleMs = 60;
 
 private:
-
     LinkOptions options_;
     Engine engine_;
     uint64_t lastTick_ = 0;
