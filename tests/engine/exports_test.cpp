@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/include/nymcomm.h"
+#include "engine/instance_table.h"
 
 namespace {
 
@@ -66,6 +67,17 @@ TEST_F(InstanceTable, ConfigurationSettersAreReadBack) {
     const int32_t other = CommCreate();
     EXPECT_EQ(CommGetGlobalTimeout(other), 8000);
     EXPECT_EQ(CommGetMySerial(other), 235678);
+}
+
+TEST_F(InstanceTable, PathKeepsAtMost499Characters) {
+    const int32_t h = CommCreate();
+    const std::string longFolder(600, 'f');
+    CommSetPath(h, longFolder.c_str());
+    EXPECT_EQ(std::string(nym::instances::Find(h)->Path()), longFolder.substr(0, 499));
+    CommSetPath(h, nullptr);
+    EXPECT_EQ(std::strlen(nym::instances::Find(h)->Path()), 499u);
+    CommSetPath(h, "short/");
+    EXPECT_STREQ(nym::instances::Find(h)->Path(), "short/");
 }
 
 TEST_F(InstanceTable, PortNameWritesOnlyWithinTheBuffer) {
