@@ -51,7 +51,13 @@ TEST(SimWithEngine, ParserTakesTheConnectReply) {
     uint8_t message[kMessageBuffer] = {};
     ASSERT_NE(parser.NextMessage(message), 0u);
     EXPECT_EQ(Bytes(message, message + 10), (Bytes{0xF0, 0x06, 0x52, 0x00, 0x0E, 0x31, 0x1E, 0x00, 0x00, 0xF7}));
-    EXPECT_TRUE(parser.TokenPending()) << "the bus tokens were noticed too";
+    // The bus tokens around the reply are noticed as well.
+    while (!parser.TokenPending() && std::chrono::steady_clock::now() < deadline + 1s) {
+        const Bytes chunk = host->ReadFor(20ms);
+        ASSERT_TRUE(parser.Feed(chunk.data(), chunk.size()));
+        parser.Parse();
+    }
+    EXPECT_TRUE(parser.TokenPending());
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 // and hosts that close and reopen the port.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <memory>
 
 #include "engine/frame.h"
@@ -61,8 +59,7 @@ TEST_F(SimFaults, CorruptsChecksumsAtTheGivenRate) {
 
 TEST_F(SimFaults, SilenceStopsTheTokensUntilLifted) {
     ASSERT_NE(host_->NextToken(), -1);
-    sim().SetSilence(true);
-    host_->Drain();
+    QuietLine(sim(), *host_);
     EXPECT_EQ(host_->NextToken(150ms), -1);
     host_->Send(kAskVolume);
     EXPECT_EQ(host_->NextFrame(), kVolumeReply) << "a silent network still answers";
@@ -71,11 +68,12 @@ TEST_F(SimFaults, SilenceStopsTheTokensUntilLifted) {
 }
 
 TEST_F(SimFaults, NoiseIsGarbageAHostMustSkip) {
-    sim().SetSilence(true);
+    QuietLine(sim(), *host_);
     host_->Drain();
     sim().SendNoise(300);
-    const Bytes noise = host_->ReadFor(100ms);
+    const Bytes noise = host_->ReadCount(300);
     ASSERT_EQ(noise.size(), 300u);
+    EXPECT_TRUE(host_->ReadFor(50ms).empty());
     for (uint8_t b : noise) {
         EXPECT_NE(b, 0xF0);
         EXPECT_NE(b, 0xFE);
@@ -85,15 +83,14 @@ TEST_F(SimFaults, NoiseIsGarbageAHostMustSkip) {
 }
 
 TEST_F(SimFaults, VanishClosesThePortForGood) {
-    const std::string path = net_.DevicePath();
     ASSERT_NE(host_->NextToken(), -1);
     sim().Vanish();
     ASSERT_TRUE(Eventually([&] { return sim().Vanished(); }));
-    host_->ReadFor(50ms);
-    EXPECT_FALSE(host_->PeerAlive());
-    host_.reset();
-    struct stat st {};
-    EXPECT_NE(stat(path.c_str(), &st), 0) << "the device is gone";
+    EXPECT_TRUE(Eventually([&] {
+        host_->ReadFor(5ms);
+        return !host_->PeerAlive();
+    })) << "the host sees the line hang up";
+    EXPECT_FALSE(sim().HostConnected());
     EXPECT_TRUE(sim().Running());
 }
 
@@ -132,8 +129,7 @@ TEST(SimPacing, OutputTakesTheTimeOfA19200BaudLine) {
     paced.pacing = true;
     SimHarness net("stereo", paced);
     const auto host = net.OpenHost();
-    net.Sim().SetSilence(true);
-    host->ReadFor(50ms);
+    QuietLine(net.Sim(), *host);
     // The identity reply of the master: 78 words, 163 bytes, about 85 ms at 1920 bytes/s.
     const auto start = std::chrono::steady_clock::now();
     host->Send(Frame(0, 'G', {2, 2, 0, 0, 78}));

@@ -87,7 +87,7 @@ TEST(SimControl, CommandsActOnTheRunningSimulator) {
     EXPECT_FALSE(frame::Verify(corrupted.data(), corrupted.size())) << "the reply's checksum is wrong";
     EXPECT_EQ(run("corrupt 0"), "ok\n");
     EXPECT_EQ(run("silence on"), "ok\n");
-    host->Drain();
+    SkipSentTokens(net.Sim(), *host);
     EXPECT_EQ(host->NextToken(100ms), -1);
     EXPECT_EQ(run("silence off"), "ok\n");
     EXPECT_NE(host->NextToken(), -1);

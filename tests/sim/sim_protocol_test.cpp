@@ -301,7 +301,7 @@ TEST_F(SimProtocol, LoaderModeAnswersVersionRequestsOnly) {
     EXPECT_EQ(host_->NextFrame(), (Bytes{0xF0, 0x02, 0x67, 0x00, 0x4F, 0x2D, 0x06, 0x03, 0x02, 0x04, 0x00, 0x02, 0x02,
                                          0x01, 0x01, 0x03, 0x02, 0x01, 0x01, 0x03, 0x01, 0x07, 0x08, 0xF7}));
     // With the master in loader mode the network sends no tokens.
-    host_->Drain();
+    SkipSentTokens(sim(), *host_);
     EXPECT_EQ(host_->NextToken(100ms), -1);
 
     Tell({Frame(0x7F, 'd', {3})});
@@ -339,7 +339,6 @@ TEST_F(SimProtocol, TokensForTheHostAndItsAnswers) {
     ASSERT_GE(t1, 0);
     EXPECT_EQ(t2, (t1 + 1) & 0x7F);
     sim().SetSilence(true);  // hold the token byte still while answering
-    host_->Drain();
     const uint8_t last = sim().Stats().tokensSent & 0x7F;
     host_->Send({0xFE, kHostId, last, 0xFE, kHostId, uint8_t((last + 1) & 0x7F), 0x12, 0x34});
     ASSERT_TRUE(sim().WaitUntil([](const sim::Network&, const sim::Counters& c) { return c.tokenAnswers == 2; }, 2s));

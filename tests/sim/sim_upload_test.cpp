@@ -62,13 +62,20 @@ protected:
     }
 
     // Sends a frame; returns each speaker's status, kNone where no reply came.
+    // The simulator's count of frames sent says how many replies to read.
     std::vector<int> Statuses(const Bytes& request) {
+        sim::Simulator& sim = net_->Sim();
+        const uint64_t before = sim.Stats().framesOut;
+        sim.ClearReceived();
         host_->Send(request);
+        EXPECT_TRUE(sim.WaitForReceived(1, 2s));
+        const uint64_t replies = sim.Stats().framesOut - before;
         std::vector<int> out(2, kNone);
-        for (Bytes reply; !(reply = host_->NextFrame(60ms)).empty();) {
+        for (uint64_t i = 0; i < replies; ++i) {
+            const Bytes reply = host_->NextFrame(2s);
             EXPECT_EQ(reply.size(), 10u);
-            EXPECT_EQ(reply[2], 'e');
             if (reply.size() != 10u) continue;
+            EXPECT_EQ(reply[2], 'e');
             const uint32_t serial = frame::Get28(reply.data() + 3);
             EXPECT_TRUE(serial == 1300101 || serial == 1300102) << serial;
             if (serial == 1300101 || serial == 1300102) out[serial - 1300101] = reply[7];

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -109,6 +110,17 @@ bool HostLine::Fill(std::chrono::steady_clock::time_point deadline) {
     const ssize_t n = read(fd_, buf, sizeof buf);
     if (n > 0) {
         buffer_.insert(buffer_.end(), buf, buf + n);
+        for (ssize_t i = 0; i < n; ++i) {
+            const uint8_t b = buf[i];
+            if (b == 0xFE) {
+                tokenScan_ = 1;
+            } else if (tokenScan_ == 1 && b == 0x00) {
+                tokenScan_ = 2;
+            } else {
+                if (tokenScan_ == 2 && b < 0x80) lastTokenSeen_ = b;
+                tokenScan_ = 0;
+            }
+        }
         return true;
     }
     if (p.revents & (POLLHUP | POLLERR)) {
@@ -167,10 +179,26 @@ Bytes HostLine::ReadFor(std::chrono::milliseconds window) {
     return out;
 }
 
+Bytes HostLine::ReadCount(std::size_t count, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (buffer_.size() < count && Fill(deadline)) {
+    }
+    const std::size_t n = std::min(count, buffer_.size());
+    Bytes out(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(n));
+    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(n));
+    return out;
+}
+
+bool HostLine::SkipThroughToken(int t, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (lastTokenSeen_ != t && Fill(deadline)) {
+    }
+    buffer_.clear();
+    return lastTokenSeen_ == t;
+}
+
 void HostLine::Drain() {
-    ReadFor(0ms);
-    uint8_t buf[4096];
-    while (fd_ >= 0 && read(fd_, buf, sizeof buf) > 0) {
+    while (Fill(std::chrono::steady_clock::now() + 2ms)) {
     }
     buffer_.clear();
 }
@@ -183,6 +211,17 @@ bool HostLine::PeerAlive() {
 }
 
 Bytes Frame(uint8_t device, uint8_t command, const Bytes& payload) { return sim::MakeFrame(device, command, payload); }
+
+void SkipSentTokens(sim::Simulator& sim, HostLine& host) {
+    const uint64_t sent = sim.Stats().tokensSent;
+    if (sent > 0 && !host.SkipThroughToken(static_cast<int>(sent & 0x7F)))
+        ADD_FAILURE() << "token " << (sent & 0x7F) << " never arrived";
+}
+
+void QuietLine(sim::Simulator& sim, HostLine& host) {
+    sim.SetSilence(true);
+    SkipSentTokens(sim, host);
+}
 
 bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

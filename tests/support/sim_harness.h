@@ -78,20 +78,34 @@ public:
     int NextToken(std::chrono::milliseconds timeout = 1000ms);
     // Every byte that arrives within window (after what is already buffered).
     Bytes ReadFor(std::chrono::milliseconds window);
+    // The next count bytes, or fewer if they do not come within timeout.
+    Bytes ReadCount(std::size_t count, std::chrono::milliseconds timeout = 2000ms);
     // Drops whatever has arrived so far.
     void Drain();
     // False once the line reports that the other end went away.
     bool PeerAlive();
+    // Waits until a bus token with byte t has arrived (whether or not it
+    // was read since), then drops everything received so far.
+    bool SkipThroughToken(int t, std::chrono::milliseconds timeout = 2000ms);
 
 private:
     bool Fill(std::chrono::steady_clock::time_point deadline);
     int fd_ = -1;
     Bytes buffer_;
     bool hungUp_ = false;
+    int lastTokenSeen_ = -1;  // byte of the last token that arrived
+    int tokenScan_ = 0;       // bytes of 0xFE 0x00 matched so far
 };
 
 // A whole frame from device, command and payload, checksum included.
 Bytes Frame(uint8_t device, uint8_t command, const Bytes& payload);
+
+// Waits until the last bus token the simulator has sent so far has reached
+// the host (bytes written to the terminal arrive a moment later, so a drain
+// is not enough), and drops everything received until then.
+void SkipSentTokens(sim::Simulator& sim, HostLine& host);
+// Stops the tokens and skips those already sent: the line is quiet.
+void QuietLine(sim::Simulator& sim, HostLine& host);
 
 // Polls condition every few milliseconds until it holds or timeout passes.
 bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 2000ms);
