@@ -24,9 +24,6 @@
 namespace {
 thread_local bool t_counting = false;
 std::atomic<long> g_allocations{0};
-void Count() {
-    if (t_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
-}
 
 class Counting {
 public:
@@ -36,6 +33,12 @@ public:
 }  // namespace
 
 #if NYM_COUNTS_ALLOCATIONS
+namespace {
+void Count() {
+    if (t_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
 extern "C" {
 void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);
