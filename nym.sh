@@ -51,7 +51,7 @@ run_bench() {
     for b in build/dev/bench/*_bench; do
         [ -x "$b" ] || continue
         log "benchmark smoke run: $(basename "$b")"
-        "$b" --benchmark_min_time=0.01 >/dev/null || { log "BENCH FAILURE: $b"; status=1; }
+        NYM_BENCH_QUICK=1 "$b" --benchmark_min_time=0.01 >/dev/null || { log "BENCH FAILURE: $b"; status=1; }
     done
     return $status
 }

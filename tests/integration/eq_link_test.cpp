@@ -1,7 +1,5 @@
 // Equalisers on the wire: both forms of sending the coefficients, switching
 // them off, and reading the bands back, against the simulator.
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,10 +8,7 @@
 #include "engine/eq/speaker_eq.h"
 #include "engine/frame.h"
 #include "engine/include/nymcomm.h"
-#include "tests/support/engine_session.h"
-#include "tests/support/pty.h"
-#include "tests/support/sim_harness.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/sim_link.h"
 
 namespace nym::test {
 namespace {
@@ -49,26 +44,13 @@ Bytes BandFrame(eq::SpeakerEq& model, uint8_t slot, uint16_t band) {
     return Bytes(buf, buf + frame::BuildCoefficients(buf, slot, eq::kBandGroup, payload, n));
 }
 
-class EqLink : public ::testing::Test {
+class EqLink : public SimLinkTest {
 protected:
+    EqLink() : SimLinkTest(SimHarness::FromText(kNetwork)) {}
     void SetUp() override {
-        net->ExportAs(1);
-        CommSetPath(h, dir.Path().c_str());
         ASSERT_TRUE(session.Connect(1));
         net->Sim().ClearReceived();
     }
-    std::vector<Bytes> FramesReceived() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        std::vector<Bytes> frames;
-        for (const auto& f : net->Sim().Received()) frames.push_back(f.bytes);
-        net->Sim().ClearReceived();
-        return frames;
-    }
-    IsolatedPorts ports;
-    TempDir dir;
-    std::unique_ptr<SimHarness> net = SimHarness::FromText(kNetwork);
-    EngineSession session;
-    const int32_t h = session.Handle();
 };
 
 TEST_F(EqLink, PerBandFormSendsPendingBandsOnceThenOnlySwitchesThemOn) {
@@ -83,7 +65,7 @@ TEST_F(EqLink, PerBandFormSendsPendingBandsOnceThenOnlySwitchesThemOn) {
     std::vector<Bytes> expected;
     for (uint16_t band = 0; band < 4; ++band) expected.push_back(BandFrame(model, 0, band));
     expected.push_back(SetFrame(0, 28, 1));
-    const std::vector<Bytes> sent = FramesReceived();
+    const std::vector<Bytes> sent = FramesSoon();
     EXPECT_EQ(sent, expected);
     ASSERT_EQ(sent[1].size(), 91u);
     EXPECT_EQ(Bytes(sent[1].begin(), sent[1].begin() + 5), (Bytes{0xF0, 0x00, 0x61, 0x06, 0x01}));
@@ -97,15 +79,15 @@ TEST_F(EqLink, PerBandFormSendsPendingBandsOnceThenOnlySwitchesThemOn) {
 
     // Nothing is pending any more: only the switch goes out.
     CommSendBqUpdate(h, 0, 1);
-    EXPECT_EQ(FramesReceived(), std::vector<Bytes>{SetFrame(0, 28, 1)});
+    EXPECT_EQ(FramesSoon(), std::vector<Bytes>{SetFrame(0, 28, 1)});
     ASSERT_TRUE(CommSetBqLevel(h, -2.0, 3, 0));
     CommSendBqUpdate(h, 0, 1);
     model.SetLevel(3, -2.0);
     ASSERT_TRUE(model.BuildFixedTable());
-    EXPECT_EQ(FramesReceived(), (std::vector<Bytes>{BandFrame(model, 0, 3), SetFrame(0, 28, 1)}));
+    EXPECT_EQ(FramesSoon(), (std::vector<Bytes>{BandFrame(model, 0, 3), SetFrame(0, 28, 1)}));
     CommForceBqUpdate(h, 0);
     CommSendBqUpdate(h, 0, 1);
-    EXPECT_EQ(FramesReceived().size(), 5u);
+    EXPECT_EQ(FramesSoon().size(), 5u);
 }
 
 TEST_F(EqLink, WholeTableFormSendsEverythingEveryTime) {
@@ -124,17 +106,17 @@ TEST_F(EqLink, WholeTableFormSendsEverythingEveryTime) {
 
     for (int round = 0; round < 2; ++round) {
         CommSendBqUpdate(h, 1, 1);
-        EXPECT_EQ(FramesReceived(), (std::vector<Bytes>{table, SetFrame(1, 28, 1)})) << "round " << round;
+        EXPECT_EQ(FramesSoon(), (std::vector<Bytes>{table, SetFrame(1, 28, 1)})) << "round " << round;
     }
     EXPECT_EQ(net->Sim().SpeakerAt(1)->coefficients.lastGroup, 4);
 }
 
 TEST_F(EqLink, SwitchingOffSendsOnlyTheSwitch) {
     CommSendBqUpdate(h, 1, 0);
-    EXPECT_EQ(FramesReceived(), std::vector<Bytes>{SetFrame(1, 28, 0)});
+    EXPECT_EQ(FramesSoon(), std::vector<Bytes>{SetFrame(1, 28, 0)});
     EXPECT_EQ(CommGetGlobalEq(h, 1), 0);
     CommSendBqUpdate(h, 7, 1);  // no such speaker
-    EXPECT_TRUE(FramesReceived().empty());
+    EXPECT_TRUE(FramesSoon().empty());
 }
 
 TEST_F(EqLink, ReadBackAppliesAllFourBands) {
@@ -150,7 +132,7 @@ TEST_F(EqLink, ReadBackAppliesAllFourBands) {
     EXPECT_EQ(CommGetBqFilterType(h, 3, 0), 4);  // a default band comes back as it was
     // The bands read back are what the speaker holds: nothing is pending.
     CommSendBqUpdate(h, 0, 1);
-    EXPECT_EQ(FramesReceived().size(), 2u);  // the get request and the switch
+    EXPECT_EQ(FramesSoon().size(), 2u);  // the get request and the switch
 }
 
 TEST_F(EqLink, ReadBackRetriesLostRepliesAndGivesUpAfterFiveAttempts) {
@@ -158,20 +140,20 @@ TEST_F(EqLink, ReadBackRetriesLostRepliesAndGivesUpAfterFiveAttempts) {
     CommRefreshSpeakerEQ(h, 0);
     EXPECT_DOUBLE_EQ(CommGetBqCFreq(h, 1, 0), 250.0);
     int gets = 0;
-    for (const Bytes& f : FramesReceived()) gets += f[2] == 'G';
+    for (const Bytes& f : FramesSoon()) gets += f[2] == 'G';
     EXPECT_EQ(gets, 3);
 
     net->Sim().Change([](sim::Network& n) { n.Find(0)->bands[6 + 1] = 300; });
     net->Sim().DropReplies(100);
     CommRefreshSpeakerEQ(h, 0);
     gets = 0;
-    for (const Bytes& f : FramesReceived()) gets += f[2] == 'G';
+    for (const Bytes& f : FramesSoon()) gets += f[2] == 'G';
     EXPECT_EQ(gets, 5);
     EXPECT_DOUBLE_EQ(CommGetBqCFreq(h, 1, 0), 250.0);  // unchanged
 
     // A speaker that keeps no bands is not asked.
     CommRefreshSpeakerEQ(h, 1);
-    EXPECT_TRUE(FramesReceived().empty());
+    EXPECT_TRUE(FramesSoon().empty());
 }
 
 }  // namespace

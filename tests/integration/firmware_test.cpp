@@ -9,10 +9,7 @@
 
 #include "engine/frame.h"
 #include "engine/include/nymcomm.h"
-#include "tests/support/engine_session.h"
-#include "tests/support/pty.h"
-#include "tests/support/sim_harness.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/sim_link.h"
 
 namespace nym::test {
 namespace {
@@ -49,15 +46,6 @@ Bytes Image(std::size_t n) {
     return out;
 }
 
-// The frames the host sent, by command letter.
-std::vector<Bytes> Sent(sim::Simulator& sim, uint8_t command) {
-    std::vector<Bytes> out;
-    for (const auto& f : sim.Received()) {
-        if (f.bytes.size() > 2 && f.bytes[2] == command) out.push_back(f.bytes);
-    }
-    return out;
-}
-
 // Whether the simulator sees the host's port closed within a second.
 bool PortClosed(sim::Simulator& sim) {
     return Eventually([&] { return !sim.HostConnected(); });
@@ -69,11 +57,11 @@ int RecordsInUse(const NymUploadResult* r) {
     return n;
 }
 
-class Firmware : public ::testing::Test {
+class Firmware : public SimLinkTest {
 protected:
+    Firmware() : SimLinkTest(SimHarness::FromText(kPair)) {}
     void SetUp() override {
         ASSERT_TRUE(net->Started());
-        net->ExportAs(1);
         CommSetPacketLatencyTime(h, 5);
     }
     void IntoLoaderMode() {
@@ -84,11 +72,6 @@ protected:
     const NymUploadResult* Upload(const std::string& file, uint8_t typeFlag = 0, NymProgressFn progress = nullptr) {
         return CommUploadFile(h, dir.File(file).c_str(), typeFlag, 0, 0, 1, progress);
     }
-    IsolatedPorts ports;
-    TempDir dir;
-    std::unique_ptr<SimHarness> net = SimHarness::FromText(kPair);
-    EngineSession session;
-    const int32_t h = session.Handle();
 };
 
 TEST_F(Firmware, BootImageOf129BlocksWrapsTheBlockNumberAndStaysInLoaderMode) {
@@ -102,7 +85,7 @@ TEST_F(Firmware, BootImageOf129BlocksWrapsTheBlockNumberAndStaysInLoaderMode) {
         EXPECT_EQ(r[i].lastBlock, 129 & 0x7F) << i;
     }
     EXPECT_EQ(r[0].serial + r[1].serial, 1300101u + 1300102u);
-    const std::vector<Bytes> blocks = Sent(net->Sim(), 'c');
+    const std::vector<Bytes> blocks = ReceivedFrames(net->Sim(), 'c');
     ASSERT_EQ(blocks.size(), 129u);
     for (std::size_t i = 0; i < blocks.size(); ++i) EXPECT_EQ(blocks[i][3], i & 0x7F) << i;
     // The first block: number 0, length field 2k+1 = 133, nibbles, sum.
@@ -114,7 +97,7 @@ TEST_F(Firmware, BootImageOf129BlocksWrapsTheBlockNumberAndStaysInLoaderMode) {
     EXPECT_EQ(b0[b0.size() - 3], sum & 0x7F);
     EXPECT_TRUE(frame::Verify(b0.data(), b0.size()));
     EXPECT_EQ(net->Sim().SpeakerAt(1)->firmware.boot, (sim::Version{1, 3}));
-    EXPECT_TRUE(Sent(net->Sim(), 'd').empty());  // a boot image leaves the loader running
+    EXPECT_TRUE(ReceivedFrames(net->Sim(), 'd').empty());  // a boot image leaves the loader running
     EXPECT_EQ(CommGetRunMode(h), 1);
     EXPECT_TRUE(PortClosed(net->Sim()));
 }
@@ -127,16 +110,16 @@ TEST_F(Firmware, FlaggedLogicImageOfTwoBlocksEndsInNormalMode) {
     EXPECT_EQ(CommGetGlobalUploadTimeout(h), 10000);
     ASSERT_EQ(RecordsInUse(r), 2);
     EXPECT_EQ(r[0].status, 0);
-    const std::vector<Bytes> header = Sent(net->Sim(), 'b');
+    const std::vector<Bytes> header = ReceivedFrames(net->Sim(), 'b');
     ASSERT_EQ(header.size(), 1u);
     // Type 0 | 64, version 2.7, region 4096 and length 132 in 21 bits.
     EXPECT_EQ(Bytes(header[0].begin(), header[0].end() - 2),
               (Bytes{0xF0, 0x7F, 0x62, 0x40, 0x02, 0x07, 0x00, 0x20, 0x00, 0x00, 0x01, 0x04}));
-    const std::vector<Bytes> blocks = Sent(net->Sim(), 'c');
+    const std::vector<Bytes> blocks = ReceivedFrames(net->Sim(), 'c');
     ASSERT_EQ(blocks.size(), 2u);
     EXPECT_EQ(blocks[0][3], 0);
     EXPECT_EQ(blocks[1][3], 1);
-    const std::vector<Bytes> modes = Sent(net->Sim(), 'd');
+    const std::vector<Bytes> modes = ReceivedFrames(net->Sim(), 'd');
     ASSERT_EQ(modes.size(), 1u);
     EXPECT_EQ(modes[0], (Bytes{0xF0, 0x7F, 0x64, 0x03, 0x6E, 0xF7}));
     EXPECT_EQ(CommGetRunMode(h), 3);
@@ -154,8 +137,8 @@ TEST_F(Firmware, AFailingSpeakerStopsTheStreamAndKeepsTheLoader) {
     const int failing = r[0].serial == 1300102u ? 0 : 1;
     EXPECT_EQ(r[failing].status, 4);
     EXPECT_EQ(r[1 - failing].status, 0);
-    EXPECT_EQ(Sent(net->Sim(), 'c').size(), 2u);
-    EXPECT_TRUE(Sent(net->Sim(), 'd').empty());
+    EXPECT_EQ(ReceivedFrames(net->Sim(), 'c').size(), 2u);
+    EXPECT_TRUE(ReceivedFrames(net->Sim(), 'd').empty());
     EXPECT_EQ(CommGetRunMode(h), 1);
 }
 
@@ -165,9 +148,9 @@ TEST_F(Firmware, NobodyAnsweringTheHeaderAbortsBeforeTheFirstBlock) {
     dir.Write("appl.syx", Syx(3, 1, 6, Image(200)));
     const NymUploadResult* r = Upload("appl.syx");
     EXPECT_EQ(RecordsInUse(r), 0);
-    EXPECT_EQ(Sent(net->Sim(), 'b').size(), 1u);
-    EXPECT_TRUE(Sent(net->Sim(), 'c').empty());
-    EXPECT_TRUE(Sent(net->Sim(), 'd').empty());
+    EXPECT_EQ(ReceivedFrames(net->Sim(), 'b').size(), 1u);
+    EXPECT_TRUE(ReceivedFrames(net->Sim(), 'c').empty());
+    EXPECT_TRUE(ReceivedFrames(net->Sim(), 'd').empty());
     EXPECT_EQ(CommGetRunMode(h), 1);
 }
 
@@ -185,10 +168,10 @@ TEST_F(Firmware, AReplyFromAnUnregisteredSerialStopsTheStream) {
         if (++g_calls == 2) g_sim->Change([](sim::Network& n) { n.Find(1)->serial = 1399999; });
     });
     ASSERT_EQ(RecordsInUse(r), 2);
-    EXPECT_EQ(Sent(net->Sim(), 'c').size(), 3u);
+    EXPECT_EQ(ReceivedFrames(net->Sim(), 'c').size(), 3u);
     EXPECT_EQ(g_calls, 3);
     // The end phase still ran and switched the speakers back.
-    EXPECT_EQ(Sent(net->Sim(), 'd').size(), 1u);
+    EXPECT_EQ(ReceivedFrames(net->Sim(), 'd').size(), 1u);
 }
 
 TEST_F(Firmware, AnAbortFromTheProgressCallbackStillRunsTheEndPhase) {
@@ -200,9 +183,9 @@ TEST_F(Firmware, AnAbortFromTheProgressCallbackStillRunsTheEndPhase) {
         if (++g_calls == 1) CommAbortUpload(g_handle);
     });
     ASSERT_EQ(RecordsInUse(r), 2);
-    EXPECT_EQ(Sent(net->Sim(), 'c').size(), 1u);
+    EXPECT_EQ(ReceivedFrames(net->Sim(), 'c').size(), 1u);
     EXPECT_EQ(g_calls, 1);
-    const std::vector<Bytes> modes = Sent(net->Sim(), 'd');
+    const std::vector<Bytes> modes = ReceivedFrames(net->Sim(), 'd');
     ASSERT_EQ(modes.size(), 1u);
     EXPECT_EQ(modes[0][3], 3);
 }
@@ -239,7 +222,7 @@ TEST_F(Firmware, VersionQueryReadsTheFirstSpeakerAndRestoresTheRunMode) {
     EXPECT_EQ(components[10], s->firmware.appl.major);
     EXPECT_EQ(components[11], s->firmware.appl.minor);
     EXPECT_EQ(CommGetRunMode(h), 3);
-    const std::vector<Bytes> modes = Sent(net->Sim(), 'd');
+    const std::vector<Bytes> modes = ReceivedFrames(net->Sim(), 'd');
     ASSERT_EQ(modes.size(), 2u);
     EXPECT_EQ(modes[0], (Bytes{0xF0, 0x7F, 0x64, 0x01, 0x70, 0xF7}));
     // Back to normal mode on every speaker the broadcast reached.

@@ -1,16 +1,12 @@
 // Changes in both directions on a connected link: setters become set frames on
 // the next tick, and what the speakers report lands in the records.
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/frame.h"
 #include "engine/include/nymcomm.h"
-#include "tests/support/engine_session.h"
-#include "tests/support/pty.h"
-#include "tests/support/sim_harness.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/sim_link.h"
 
 namespace nym::test {
 namespace {
@@ -21,37 +17,19 @@ Bytes Set(uint8_t device, uint8_t index, int value) {
     return Bytes(buf, buf + n);
 }
 
-class Changes : public ::testing::Test {
+class Changes : public SimLinkTest {
 protected:
     void SetUp() override {
-        net.ExportAs(1);
-        CommSetPath(h, dir.Path().c_str());
         ASSERT_TRUE(session.Connect(1));
-        net.Sim().ClearReceived();
+        net->Sim().ClearReceived();
     }
-    // The set frames the simulator receives within a short while.
-    std::vector<Bytes> SetFramesAfterTick() {
-        session.Tick();
-        std::this_thread::sleep_for(100ms);
-        std::vector<Bytes> frames;
-        for (const auto& f : net.Sim().Received()) {
-            if (f.bytes.size() > 2 && f.bytes[2] == 'a') frames.push_back(f.bytes);
-        }
-        net.Sim().ClearReceived();
-        return frames;
-    }
-    IsolatedPorts ports;
-    TempDir dir;
-    SimHarness net{"5.1"};
-    EngineSession session;
-    const int32_t h = session.Handle();
 };
 
 TEST_F(Changes, TrebleOfThreeDecibelsTravelsAsTheBytesOfMinusSix) {
     CommSetEQHiFloat(h, 3.0f, 3);
     const std::vector<Bytes> expected = {{0xF0, 0x03, 0x61, 0x00, 0x1A, 0x7F, 0x7A, 0x16, 0xF7}};
-    EXPECT_EQ(SetFramesAfterTick(), expected);
-    EXPECT_EQ(net.Sim().SpeakerAt(3)->Word(26), -6);
+    EXPECT_EQ(FramesAfterTick('a'), expected);
+    EXPECT_EQ(net->Sim().SpeakerAt(3)->Word(26), -6);
 }
 
 TEST_F(Changes, GlobalSettersSendChangedWordsOfTheMasterInAscendingOrder) {
@@ -66,9 +44,9 @@ TEST_F(Changes, GlobalSettersSendChangedWordsOfTheMasterInAscendingOrder) {
     EXPECT_EQ(multi, 3 | (2 << 6));
     const std::vector<Bytes> expected = {Set(0, 0, 125), Set(0, 2, 4), Set(0, 5, 310), Set(0, 8, 3 | 0x80),
                                          Set(0, 12, 2), Set(0, 16, 0x3FFF)};
-    EXPECT_EQ(SetFramesAfterTick(), expected);
-    EXPECT_EQ(net.Sim().SpeakerAt(4)->Word(0), 125);  // a network word reaches everyone
-    EXPECT_EQ(SetFramesAfterTick(), std::vector<Bytes>{});
+    EXPECT_EQ(FramesAfterTick('a'), expected);
+    EXPECT_EQ(net->Sim().SpeakerAt(4)->Word(0), 125);  // a network word reaches everyone
+    EXPECT_EQ(FramesAfterTick('a'), std::vector<Bytes>{});
 }
 
 TEST_F(Changes, LocalSettersSendOnlyTheirSpeakersChangedWords) {
@@ -78,7 +56,7 @@ TEST_F(Changes, LocalSettersSendOnlyTheirSpeakersChangedWords) {
     CommSetSubPhase(h, 1, 3);
     CommSetEQ(h, 2, 7, 4);  // word 24
     const std::vector<Bytes> expected = {Set(2, 20, 15), Set(3, 34, 1), Set(4, 18, 40), Set(4, 24, 7), Set(4, 29, 2)};
-    EXPECT_EQ(SetFramesAfterTick(), expected);
+    EXPECT_EQ(FramesAfterTick('a'), expected);
 }
 
 TEST_F(Changes, AValueSetBackBeforeTheTickSendsNothing) {
@@ -86,41 +64,41 @@ TEST_F(Changes, AValueSetBackBeforeTheTickSendsNothing) {
     CommSetDelayVal(h, before + 40, 0);
     CommSetDelayVal(h, before, 0);
     CommSetVolume(h, CommGetVolume(h));
-    EXPECT_EQ(SetFramesAfterTick(), std::vector<Bytes>{});
+    EXPECT_EQ(FramesAfterTick('a'), std::vector<Bytes>{});
 }
 
 TEST_F(Changes, MuteGoesOutAsTheWholeMaskToDeviceZero) {
     CommSetMute(h, 1, 4);  // role 5
     CommSetMute(h, 1, 1);  // role 2
-    EXPECT_EQ(SetFramesAfterTick(), std::vector<Bytes>{Set(0, 9, (1 << 4) | (1 << 1))});
-    EXPECT_TRUE(net.Sim().SpeakerAt(4)->Muted());
+    EXPECT_EQ(FramesAfterTick('a'), std::vector<Bytes>{Set(0, 9, (1 << 4) | (1 << 1))});
+    EXPECT_TRUE(net->Sim().SpeakerAt(4)->Muted());
     EXPECT_TRUE(CommGetMute(h, 4));
     EXPECT_FALSE(CommGetMute(h, 3));
     EXPECT_EQ(CommGetGlobalMute(h), (1 << 4) | (1 << 1));
 }
 
 TEST_F(Changes, RepliesAreNeverEchoed) {
-    net.Sim().Change([](sim::Network& n) { n.Find(2)->words[18] = 77; });
+    net->Sim().Change([](sim::Network& n) { n.Find(2)->words[18] = 77; });
     CommResolveSpeakerLocal(h, 2);
     ASSERT_TRUE(session.TickUntil([&] { return CommGetDelayVal(h, 2) == 77; }));
     EXPECT_TRUE(CommIsSpeakerLocalDataNew(h, 2));
     EXPECT_FALSE(CommIsSpeakerLocalDataNew(h, 2));
-    net.Sim().ClearReceived();
+    net->Sim().ClearReceived();
     session.TickFor(100ms);
-    EXPECT_EQ(SetFramesAfterTick(), std::vector<Bytes>{});
+    EXPECT_EQ(FramesAfterTick('a'), std::vector<Bytes>{});
 }
 
 TEST_F(Changes, AFrontPanelChangeReachesTheMasterRecord) {
-    ASSERT_TRUE(net.Sim().Knob(3, 0, 333));
+    ASSERT_TRUE(net->Sim().Knob(3, 0, 333));
     ASSERT_TRUE(session.TickUntil([&] { return CommGetVolume(h) == 333; }));
     EXPECT_TRUE(CommIsSpeakerGlobalDataNew(h));
     EXPECT_FALSE(CommIsSpeakerGlobalDataNew(h));
-    EXPECT_EQ(SetFramesAfterTick(), std::vector<Bytes>{});
+    EXPECT_EQ(FramesAfterTick('a'), std::vector<Bytes>{});
 }
 
 TEST_F(Changes, AReplyFromAnotherSpeakerUpdatesTheMastersGlobalWords) {
     // Only speaker 2 holds the new word clock setting.
-    net.Sim().Change([](sim::Network& n) { n.Find(2)->words[12] = 3; });
+    net->Sim().Change([](sim::Network& n) { n.Find(2)->words[12] = 3; });
     CommIsSpeakerGlobalDataNew(h);
     CommResolveSpeakerLocal(h, 2);
     ASSERT_TRUE(session.TickUntil([&] { return CommGetWordSync(h, 0) == 3; }));
@@ -128,7 +106,7 @@ TEST_F(Changes, AReplyFromAnotherSpeakerUpdatesTheMastersGlobalWords) {
 }
 
 TEST_F(Changes, AMuteMaskFromTheSpeakersSpreadsToEveryRecord) {
-    ASSERT_TRUE(net.Sim().Knob(0, 9, (1 << 0) | (1 << 5)));  // roles 1 and 6
+    ASSERT_TRUE(net->Sim().Knob(0, 9, (1 << 0) | (1 << 5)));  // roles 1 and 6
     ASSERT_TRUE(session.TickUntil([&] { return CommGetMute(h, 5); }));
     EXPECT_TRUE(CommGetMute(h, 0));
     for (uint8_t s = 1; s < 5; ++s) EXPECT_FALSE(CommGetMute(h, s)) << "slot " << int(s);
@@ -136,8 +114,8 @@ TEST_F(Changes, AMuteMaskFromTheSpeakersSpreadsToEveryRecord) {
 
 TEST_F(Changes, HostMutesSurviveALaterFrontPanelReport) {
     CommSetMute(h, 1, 3);  // role 4, not the master's
-    SetFramesAfterTick();
-    ASSERT_TRUE(net.Sim().Knob(0, 0, 200));
+    FramesAfterTick('a');
+    ASSERT_TRUE(net->Sim().Knob(0, 0, 200));
     ASSERT_TRUE(session.TickUntil([&] { return CommGetVolume(h) == 200; }));
     EXPECT_TRUE(CommGetMute(h, 3));
     EXPECT_EQ(CommGetGlobalMute(h), 1 << 3);
@@ -146,20 +124,20 @@ TEST_F(Changes, HostMutesSurviveALaterFrontPanelReport) {
 TEST_F(Changes, ChangingAMutedSpeakersOwnSettingSendsNoMuteWord) {
     CommSetMute(h, 1, 3);
     CommSetMute(h, 1, 4);
-    SetFramesAfterTick();
+    FramesAfterTick('a');
     CommResolveSpeakerLocal(h, 3);  // its reply carries the network's mask
     ASSERT_TRUE(session.TickUntil([&] { return CommIsSpeakerLocalDataNew(h, 3); }));
     CommSetDelayVal(h, 17, 3);
-    EXPECT_EQ(SetFramesAfterTick(), std::vector<Bytes>{Set(3, 18, 17)});
-    EXPECT_TRUE(net.Sim().SpeakerAt(4)->Muted());
+    EXPECT_EQ(FramesAfterTick('a'), std::vector<Bytes>{Set(3, 18, 17)});
+    EXPECT_TRUE(net->Sim().SpeakerAt(4)->Muted());
 }
 
 TEST_F(Changes, AFrontPanelReportLeavesAnOutstandingRequestOutstanding) {
-    net.Sim().Change([](sim::Network& n) { n.Find(3)->words[18] = 55; });
+    net->Sim().Change([](sim::Network& n) { n.Find(3)->words[18] = 55; });
     // The report reaches the line first, then the reply to the request.
-    ASSERT_TRUE(net.Sim().Knob(1, 0, 210));
+    ASSERT_TRUE(net->Sim().Knob(1, 0, 210));
     CommResolveSpeakerLocal(h, 3);
-    ASSERT_TRUE(net.Sim().WaitForReceived(1, 1000ms));
+    ASSERT_TRUE(net->Sim().WaitForReceived(1, 1000ms));
     std::this_thread::sleep_for(50ms);
     session.Tick();
     EXPECT_EQ(CommGetVolume(h), 210);

@@ -22,9 +22,7 @@ struct Get {
 };
 std::vector<Get> GetsReceived(sim::Simulator& sim) {
     std::vector<Get> gets;
-    for (const auto& f : sim.Received()) {
-        if (f.bytes.size() == 10 && f.bytes[2] == 'G') gets.push_back({f.bytes[4], f.bytes[5], f.bytes[6] * 128 + f.bytes[7]});
-    }
+    for (const Bytes& f : ReceivedFrames(sim, 'G')) gets.push_back({f[4], f[5], f[6] * 128 + f[7]});
     return gets;
 }
 

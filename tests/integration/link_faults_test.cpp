@@ -6,33 +6,19 @@
 #include <gtest/gtest.h>
 
 #include "engine/include/nymcomm.h"
-#include "tests/support/engine_session.h"
-#include "tests/support/pty.h"
-#include "tests/support/sim_harness.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/sim_link.h"
 
 namespace nym::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class Faults : public ::testing::Test {
-protected:
-    void SetUp() override {
-        net.ExportAs(1);
-        CommSetPath(h, dir.Path().c_str());
-    }
-    IsolatedPorts ports;
-    TempDir dir;
-    SimHarness net{"5.1"};
-    EngineSession session;
-    const int32_t h = session.Handle();
-};
+using Faults = SimLinkTest;
 
 TEST_F(Faults, ALostReplyLeavesTheLinkUsable) {
     ASSERT_TRUE(session.Connect(1));
-    net.Sim().Change([](sim::Network& n) { n.Find(2)->words[18] = 21; });
-    net.Sim().DropReplies(1);
+    net->Sim().Change([](sim::Network& n) { n.Find(2)->words[18] = 21; });
+    net->Sim().DropReplies(1);
     CommResolveSpeakerLocal(h, 2);
     EXPECT_TRUE(session.TickFor(150ms));
     EXPECT_NE(CommGetDelayVal(h, 2), 21);
@@ -41,13 +27,13 @@ TEST_F(Faults, ALostReplyLeavesTheLinkUsable) {
 }
 
 TEST_F(Faults, CorruptedChecksumsAreDroppedAndTheHandshakeRecoversOnRetry) {
-    net.Sim().SetCorruptRate(1.0);
+    net->Sim().SetCorruptRate(1.0);
     CommSetConnectTimeout(h, 400);
     ASSERT_TRUE(CommConnect(h, 1));
     session.TickFor(600ms);
     EXPECT_FALSE(CommIsConnected(h));
     EXPECT_EQ(CommGetSpeakerCount(h), 0);
-    net.Sim().SetCorruptRate(0.0);
+    net->Sim().SetCorruptRate(0.0);
     CommSetConnectTimeout(h, 2000);
     EXPECT_TRUE(session.Connect(1));
     EXPECT_EQ(CommGetSpeakerCount(h), 6);
@@ -55,13 +41,13 @@ TEST_F(Faults, CorruptedChecksumsAreDroppedAndTheHandshakeRecoversOnRetry) {
 
 TEST_F(Faults, SomeCorruptedRepliesCostOnlyThoseReplies) {
     ASSERT_TRUE(session.Connect(1));
-    net.Sim().SetCorruptRate(0.5);
+    net->Sim().SetCorruptRate(0.5);
     for (int round = 0; round < 20; ++round) {
         for (uint8_t s = 0; s < 6; ++s) CommResolveSpeakerLocal(h, s);
         EXPECT_TRUE(session.TickFor(30ms));
     }
-    net.Sim().SetCorruptRate(0.0);
-    ASSERT_TRUE(net.Sim().Knob(0, 0, 444));
+    net->Sim().SetCorruptRate(0.0);
+    ASSERT_TRUE(net->Sim().Knob(0, 0, 444));
     EXPECT_TRUE(session.TickUntil([&] { return CommGetVolume(h) == 444; }));
     EXPECT_EQ(CommGetSpeakerCount(h), 6);
 }
@@ -69,19 +55,19 @@ TEST_F(Faults, SomeCorruptedRepliesCostOnlyThoseReplies) {
 TEST_F(Faults, NoiseBetweenFramesIsSkipped) {
     ASSERT_TRUE(session.Connect(1));
     for (int round = 0; round < 10; ++round) {
-        net.Sim().SendNoise(300);
-        ASSERT_TRUE(net.Sim().Knob(0, 0, 300 + round));
+        net->Sim().SendNoise(300);
+        ASSERT_TRUE(net->Sim().Knob(0, 0, 300 + round));
         EXPECT_TRUE(session.TickUntil([&] { return CommGetVolume(h) == 300 + round; })) << "round " << round;
     }
     CommSetDelayVal(h, 33, 4);
     session.TickFor(50ms);
-    EXPECT_TRUE(net.Sim().WaitUntil([](const sim::Network& n, const sim::Counters&) { return n.Find(4)->Word(18) == 33; },
+    EXPECT_TRUE(net->Sim().WaitUntil([](const sim::Network& n, const sim::Counters&) { return n.Find(4)->Word(18) == 33; },
                                     1000ms));
 }
 
 TEST_F(Faults, AVanishedAdapterIsReportedAsALostConnection) {
     ASSERT_TRUE(session.Connect(1));
-    net.Sim().Vanish();
+    net->Sim().Vanish();
     const auto start = Clock::now();
     bool lost = false;
     long ticks = 0;

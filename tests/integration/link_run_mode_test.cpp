@@ -15,8 +15,7 @@ namespace {
 
 std::vector<Bytes> FramesReceived(sim::Simulator& sim) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::vector<Bytes> frames;
-    for (const auto& f : sim.Received()) frames.push_back(f.bytes);
+    std::vector<Bytes> frames = ReceivedFrames(sim);
     sim.ClearReceived();
     return frames;
 }

@@ -5,33 +5,19 @@
 #include <gtest/gtest.h>
 
 #include "engine/include/nymcomm.h"
-#include "tests/support/engine_session.h"
-#include "tests/support/pty.h"
-#include "tests/support/sim_harness.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/sim_link.h"
 
 namespace nym::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class LinkTime : public ::testing::Test {
-protected:
-    void SetUp() override {
-        net.ExportAs(1);
-        CommSetPath(h, dir.Path().c_str());
-    }
-    IsolatedPorts ports;
-    TempDir dir;
-    SimHarness net{"5.1"};
-    EngineSession session;
-    const int32_t h = session.Handle();
-};
+using LinkTime = SimLinkTest;
 
 TEST_F(LinkTime, SilenceEndsTheLinkAfterTheGlobalTimeoutAndResetGivesAnotherPeriod) {
     CommSetGlobalTimeout(h, 600);
     ASSERT_TRUE(session.Connect(1));
-    net.Sim().SetSilence(true);
+    net->Sim().SetSilence(true);
     const auto quiet = Clock::now();
     EXPECT_TRUE(session.TickFor(300ms));
     EXPECT_TRUE(session.TickUntil([&] { return !CommOnTimer(h); }, 1500ms));
@@ -46,14 +32,14 @@ TEST_F(LinkTime, SilenceEndsTheLinkAfterTheGlobalTimeoutAndResetGivesAnotherPeri
     EXPECT_GE(Clock::now() - reset, 550ms);
 
     // Tokens again: answering them keeps the link alive.
-    net.Sim().SetSilence(false);
+    net->Sim().SetSilence(false);
     CommResetTimeout(h);
     EXPECT_TRUE(session.TickFor(900ms));
 }
 
 TEST_F(LinkTime, AMissingReplyEndsTheHandshakeAtTheConnectTimeoutAndClosesThePort) {
     CommSetConnectTimeout(h, 500);
-    net.Sim().DropReplies(1000);
+    net->Sim().DropReplies(1000);
     ASSERT_TRUE(CommConnect(h, 1));
     const auto start = Clock::now();
     bool ended = false;
@@ -65,7 +51,7 @@ TEST_F(LinkTime, AMissingReplyEndsTheHandshakeAtTheConnectTimeoutAndClosesThePor
     EXPECT_GE(Clock::now() - start, 450ms);
     EXPECT_FALSE(CommIsConnected(h));
     std::this_thread::sleep_for(50ms);
-    EXPECT_TRUE(Eventually([&] { return !net.Sim().HostConnected(); }));
+    EXPECT_TRUE(Eventually([&] { return !net->Sim().HostConnected(); }));
     // Nothing is running any more: the tick has nothing to do.
     EXPECT_TRUE(session.Tick());
     EXPECT_TRUE(session.Tick());
@@ -78,7 +64,7 @@ TEST_F(LinkTime, GetRequestsAreSpacedByTenMilliseconds) {
     // Five requests leave at least four spacings apart; the engine counts in
     // whole milliseconds, so each spacing may be short by less than one.
     EXPECT_GE(Clock::now() - start, 36ms);
-    ASSERT_TRUE(net.Sim().WaitUntil([](const sim::Network&, const sim::Counters& c) { return c.framesIn >= 10; }, 1000ms));
+    ASSERT_TRUE(net->Sim().WaitUntil([](const sim::Network&, const sim::Counters& c) { return c.framesIn >= 10; }, 1000ms));
 }
 
 }  // namespace

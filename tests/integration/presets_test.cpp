@@ -1,17 +1,12 @@
 // Presets and system commands on the wire, against the simulator, with the
 // names kept in a real Preset.ini.
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/frame.h"
 #include "engine/include/nymcomm.h"
-#include "tests/support/engine_session.h"
-#include "tests/support/pty.h"
-#include "tests/support/sim_harness.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/sim_link.h"
 
 namespace nym::test {
 namespace {
@@ -27,27 +22,12 @@ std::string Line(const std::string& text, int n) {
     return text.substr(at, text.find('\n', at) - at);
 }
 
-class Presets : public ::testing::Test {
+class Presets : public SimLinkTest {
 protected:
     void SetUp() override {
-        net.ExportAs(1);
-        CommSetPath(h, dir.Path().c_str());
         ASSERT_TRUE(session.Connect(1));
-        net.Sim().ClearReceived();
+        net->Sim().ClearReceived();
     }
-    std::vector<Bytes> FramesAfterTick() {
-        session.Tick();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        std::vector<Bytes> frames;
-        for (const auto& f : net.Sim().Received()) frames.push_back(f.bytes);
-        net.Sim().ClearReceived();
-        return frames;
-    }
-    IsolatedPorts ports;
-    TempDir dir;
-    SimHarness net{"5.1"};
-    EngineSession session;
-    const int32_t h = session.Handle();
 };
 
 TEST_F(Presets, StoreSendsOnlyTheStoreWordAndRecallTheLoadWord) {
@@ -57,7 +37,7 @@ TEST_F(Presets, StoreSendsOnlyTheStoreWordAndRecallTheLoadWord) {
     CommRecallPreset(h, 6, 0);
     EXPECT_EQ(FramesAfterTick(), std::vector<Bytes>{SetFrame(0, 10, 6)});
     EXPECT_EQ(CommIsPresetChanged(h, 0), 1);
-    EXPECT_EQ(net.Sim().SpeakerAt(0)->Word(10), 6);
+    EXPECT_EQ(net->Sim().SpeakerAt(0)->Word(10), 6);
     CommStorePreset(h, 0, 0);
     CommRecallPreset(h, 0, 0);
     EXPECT_TRUE(FramesAfterTick().empty());
@@ -70,10 +50,10 @@ TEST_F(Presets, ARecallLoadsWhatWasStored) {
     FramesAfterTick();
     CommSetDelayVal(h, 5, 2);
     FramesAfterTick();
-    ASSERT_EQ(net.Sim().SpeakerAt(2)->Word(18), 5);
+    ASSERT_EQ(net->Sim().SpeakerAt(2)->Word(18), 5);
     CommRecallPreset(h, 3, 0);
     FramesAfterTick();
-    EXPECT_EQ(net.Sim().SpeakerAt(2)->Word(18), 40);
+    EXPECT_EQ(net->Sim().SpeakerAt(2)->Word(18), 40);
     CommResolveSpeakerLocal(h, 2);
     EXPECT_TRUE(session.TickUntil([&] { return CommGetDelayVal(h, 2) == 40; }));
 }
@@ -85,7 +65,7 @@ TEST_F(Presets, AUserNameGoesToTheFileAndTheMaster) {
     const Bytes expected = {0xF0, 0x00, 0x61, 0x07, 0x05, 'P', 'i', 'a', 'n', 'o', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(Bytes(sent[0].begin(), sent[0].end() - 2), expected);
     EXPECT_TRUE(frame::Verify(sent[0].data(), sent[0].size()));
-    EXPECT_EQ(net.Sim().SpeakerAt(0)->PresetName(1), "Piano");
+    EXPECT_EQ(net->Sim().SpeakerAt(0)->PresetName(1), "Piano");
     const std::string file = dir.Read("Preset.ini");
     EXPECT_EQ(Line(file, 1), "#2  Piano");
     EXPECT_EQ(Line(file, 0), "#1  Mixing");  // read from the speakers when connecting
@@ -124,7 +104,7 @@ TEST_F(Presets, ARoleChangeGoesToTheSpeaker) {
     CommSetSpeakerName(h, 9, 2);
     EXPECT_EQ(FramesAfterTick(), (std::vector<Bytes>{{0xF0, 0x00, 0x53, 0x02, 0x54, 0x09, 0x04, 0xF7}}));
     EXPECT_EQ(CommGetSpeakerName(h, 2), 9);
-    EXPECT_EQ(net.Sim().SpeakerAt(2)->role, 9);
+    EXPECT_EQ(net->Sim().SpeakerAt(2)->role, 9);
 }
 
 }  // namespace

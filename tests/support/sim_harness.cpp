@@ -232,4 +232,12 @@ bool Eventually(const std::function<bool()>& condition, std::chrono::millisecond
     return true;
 }
 
+std::vector<Bytes> ReceivedFrames(const sim::Simulator& sim, int command) {
+    std::vector<Bytes> frames;
+    for (const auto& f : sim.Received()) {
+        if (command < 0 || (f.bytes.size() > 2 && f.bytes[2] == command)) frames.push_back(f.bytes);
+    }
+    return frames;
+}
+
 }  // namespace nym::test

@@ -97,6 +97,10 @@ private:
     int tokenScan_ = 0;       // bytes of 0xFE 0x00 matched so far
 };
 
+// The frames the simulator received since its last ClearReceived, or only
+// those with one command letter.
+std::vector<Bytes> ReceivedFrames(const sim::Simulator& sim, int command = -1);
+
 // A whole frame from device, command and payload, checksum included.
 Bytes Frame(uint8_t device, uint8_t command, const Bytes& payload);
 
