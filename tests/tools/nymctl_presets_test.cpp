@@ -12,24 +12,7 @@
 namespace nym::test {
 namespace {
 
-class NymctlPresets : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(net.Started());
-        nymctl.MapPort(1, net.DevicePath());
-    }
-    std::vector<Bytes> SetFrames() {
-        std::vector<Bytes> frames;
-        for (const auto& f : net.Sim().Received())
-            if (f.bytes.size() > 2 && f.bytes[2] == 0x61) frames.push_back(f.bytes);
-        net.Sim().ClearReceived();
-        return frames;
-    }
-
-    TempDir dir;
-    SimHarness net{"5.1"};
-    Nymctl nymctl{dir.Path()};
-};
+using NymctlPresets = NymctlOnSim;
 
 TEST_F(NymctlPresets, ListsTheNamesTheSpeakersHoldMarkingTheCurrentAndTheLocked) {
     net.Sim().Change([](sim::Network& n) {

@@ -18,6 +18,11 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "tests/support/sim_harness.h"
+#include "tests/support/temp_dir.h"
+
 extern char** environ;
 
 namespace nym::test {
@@ -170,6 +175,25 @@ public:
 
 private:
     std::map<std::string, std::string> env_;
+};
+
+// nymctl against the simulated 5.1 network on COM1, with its own data folder.
+class NymctlOnSim : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(net.Started());
+        nymctl.MapPort(1, net.DevicePath());
+    }
+    // The set frames ('a') the speakers received since the last call.
+    std::vector<Bytes> SetFrames() {
+        std::vector<Bytes> frames = ReceivedFrames(net.Sim(), 'a');
+        net.Sim().ClearReceived();
+        return frames;
+    }
+
+    TempDir dir;
+    SimHarness net{"5.1"};
+    Nymctl nymctl{dir.Path()};
 };
 
 }  // namespace nym::test
