@@ -10,52 +10,27 @@ namespace nym {
 namespace {
 constexpr int kRefreshAttempts = 5;
 constexpr int kRefreshPolls = 10;
+
+// Forwards to the equaliser of a slot's record; fallback for a bad or empty slot.
+template <class R, class F>
+R WithEq(CSpeaker* s, R fallback, F f) {
+    return s != nullptr ? f(s->eq) : fallback;
+}
+
 }  // namespace
 
-bool CDavizezRemote::SetBqRate(uint16_t rate, uint8_t slot) {
-    CSpeaker* s = Slot(slot);
-    return s ? s->eq.SetRate(rate) : false;
-}
-bool CDavizezRemote::SetBqLevel(double v, uint16_t band, uint8_t slot) {
-    CSpeaker* s = Slot(slot);
-    return s ? s->eq.SetLevel(band, v) : false;
-}
-bool CDavizezRemote::SetBqWidth(double v, uint16_t band, uint8_t slot) {
-    CSpeaker* s = Slot(slot);
-    return s ? s->eq.SetWidth(band, v) : false;
-}
-bool CDavizezRemote::SetBqCFreq(double v, uint16_t band, uint8_t slot) {
-    CSpeaker* s = Slot(slot);
-    return s ? s->eq.SetCFreq(band, v) : false;
-}
-bool CDavizezRemote::SetBqSlope(uint16_t v, uint16_t band, uint8_t slot) {
-    CSpeaker* s = Slot(slot);
-    return s ? s->eq.SetSlope(band, v) : false;
-}
-bool CDavizezRemote::SetBqFilterType(uint32_t v, uint16_t band, uint8_t slot) {
-    CSpeaker* s = Slot(slot);
-    return s ? s->eq.SetFilterType(band, v) : false;
-}
-double CDavizezRemote::GetBqLevel(uint16_t band, uint8_t slot) {
-    const CSpeaker* s = Slot(slot);
-    return s ? s->eq.GetLevel(band) : 0.0;
-}
-double CDavizezRemote::GetBqWidth(uint16_t band, uint8_t slot) {
-    const CSpeaker* s = Slot(slot);
-    return s ? s->eq.GetWidth(band) : 0.0;
-}
-double CDavizezRemote::GetBqCFreq(uint16_t band, uint8_t slot) {
-    const CSpeaker* s = Slot(slot);
-    return s ? s->eq.GetCFreq(band) : 0.0;
-}
-int32_t CDavizezRemote::GetBqSlope(uint16_t band, uint8_t slot) {
-    const CSpeaker* s = Slot(slot);
-    return s ? s->eq.GetSlope(band) : 0;
-}
-int32_t CDavizezRemote::GetBqFilterType(uint16_t band, uint8_t slot) {
-    const CSpeaker* s = Slot(slot);
-    return s ? s->eq.GetFilterType(band) : 0;
-}
+using Eq = eq::SpeakerEq;
+bool CDavizezRemote::SetBqRate(uint16_t rate, uint8_t slot) { return WithEq(Slot(slot), false, [&](Eq& e) { return e.SetRate(rate); }); }
+bool CDavizezRemote::SetBqLevel(double v, uint16_t band, uint8_t slot) { return WithEq(Slot(slot), false, [&](Eq& e) { return e.SetLevel(band, v); }); }
+bool CDavizezRemote::SetBqWidth(double v, uint16_t band, uint8_t slot) { return WithEq(Slot(slot), false, [&](Eq& e) { return e.SetWidth(band, v); }); }
+bool CDavizezRemote::SetBqCFreq(double v, uint16_t band, uint8_t slot) { return WithEq(Slot(slot), false, [&](Eq& e) { return e.SetCFreq(band, v); }); }
+bool CDavizezRemote::SetBqSlope(uint16_t v, uint16_t band, uint8_t slot) { return WithEq(Slot(slot), false, [&](Eq& e) { return e.SetSlope(band, v); }); }
+bool CDavizezRemote::SetBqFilterType(uint32_t v, uint16_t band, uint8_t slot) { return WithEq(Slot(slot), false, [&](Eq& e) { return e.SetFilterType(band, v); }); }
+double CDavizezRemote::GetBqLevel(uint16_t band, uint8_t slot) { return WithEq(Slot(slot), 0.0, [&](Eq& e) { return e.GetLevel(band); }); }
+double CDavizezRemote::GetBqWidth(uint16_t band, uint8_t slot) { return WithEq(Slot(slot), 0.0, [&](Eq& e) { return e.GetWidth(band); }); }
+double CDavizezRemote::GetBqCFreq(uint16_t band, uint8_t slot) { return WithEq(Slot(slot), 0.0, [&](Eq& e) { return e.GetCFreq(band); }); }
+int32_t CDavizezRemote::GetBqSlope(uint16_t band, uint8_t slot) { return WithEq(Slot(slot), 0, [&](Eq& e) { return e.GetSlope(band); }); }
+int32_t CDavizezRemote::GetBqFilterType(uint16_t band, uint8_t slot) { return WithEq(Slot(slot), 0, [&](Eq& e) { return e.GetFilterType(band); }); }
 
 void CDavizezRemote::ForceBqUpdate(uint8_t slot) {
     if (CSpeaker* s = Slot(slot)) s->eq.ForceUpdate();
