@@ -167,12 +167,6 @@ public:
     void GetCoeffs(double* coeffs, uint16_t band, uint8_t slot);
     void RefreshSpeakerEQ(uint8_t slot);
 
-    // --- test access
-    CDavizezData& Parser() { return parser_; }
-    CDavizezCom& Transport() { return transport_; }
-    uint8_t PendingSpeaker() const { return pendingSpeaker_; }
-    uint32_t ConnectStateValue() const { return connectState_; }
-
 private:
     struct ParamUpdate;
     void ProcessQueue();
