@@ -168,7 +168,6 @@ public:
     void RefreshSpeakerEQ(uint8_t slot);
 
 private:
-    struct ParamUpdate;
     void ProcessQueue();
     void StartHandshake();
     void AnswerToken();
