@@ -15,11 +15,9 @@ constexpr int kRegistrationRounds = 4;
 constexpr int kEndRounds = 8;
 
 // Payload bytes between the command byte and the 0xF7 of a stored message.
-std::size_t PayloadLength(const uint8_t* m, std::size_t cap) {
-    for (std::size_t i = 3; i < cap; ++i) {
-        if (m[i] == frame::kEnd) return i - 3;
-    }
-    return 0;
+std::size_t PayloadLength(const uint8_t* message) {
+    const std::size_t n = MessageLength(message);
+    return n > 4 ? n - 4 : 0;
 }
 
 }  // namespace
@@ -40,7 +38,7 @@ bool CDavizezRemote::PumpReceive() {
 
 void CDavizezRemote::HandleVersionReply() {
     const uint8_t* p = rxMessage_ + 3;
-    const std::size_t n = PayloadLength(rxMessage_, kMessageBuffer);
+    const std::size_t n = PayloadLength(rxMessage_);
     if (n < 7) return;  // serial, major, minor and count are needed
     VersionRecord* record = nullptr;
     for (uint32_t i = 0; i < versionCount_ && i < kSpeakers; ++i) {
@@ -99,7 +97,7 @@ bool CDavizezRemote::GetVersion(uint32_t* serial, uint32_t* major, uint32_t* min
 
 bool CDavizezRemote::HandleUploadReply() {
     const uint8_t* p = rxMessage_ + 3;
-    if (PayloadLength(rxMessage_, kMessageBuffer) < 5) return true;  // nothing to read: ignored
+    if (PayloadLength(rxMessage_) < 5) return true;  // nothing to read: ignored
     const uint32_t serial = frame::Get28(p);
     const uint8_t status = p[4];
     if (uploadRegistering_) {

@@ -4,11 +4,16 @@
 
 namespace nym {
 
+std::size_t MessageLength(const uint8_t* message) {
+    for (std::size_t n = 0; n < kMaxMessage; ++n) {
+        if (message[n] == frame::kEnd) return n + 1;
+    }
+    return 0;
+}
+
 bool CMidiDataQue::Push(const uint8_t* frame) {
-    std::size_t n = 0;
-    while (n < kMaxMessage && frame[n] != frame::kEnd) ++n;
-    if (n == kMaxMessage) return false;
-    ++n;
+    const std::size_t n = MessageLength(frame);
+    if (n == 0) return false;
     // Refused whole: a half-stored message would pop as garbage later.
     if (dataRing_.Space() < n || lengthRing_.Space() < 2) return false;
     const uint8_t length[2] = {static_cast<uint8_t>((n & 0x3F80) >> 7), static_cast<uint8_t>(n & 0x7F)};

@@ -16,6 +16,10 @@ inline constexpr std::size_t kMaxMessage = 514;
 // Size of a buffer that receives a message (one spare byte).
 inline constexpr std::size_t kMessageBuffer = 515;
 
+// Length of a stored message up to and including its first 0xF7; 0 when
+// none lies within kMaxMessage bytes.
+std::size_t MessageLength(const uint8_t* message);
+
 class CMidiDataQue {
 public:
     // Queues the bytes up to and including the first 0xF7, looking at no more

@@ -19,6 +19,10 @@ int LockIndex(int32_t selector) {
 
 uint16_t RoleBit(uint8_t role) { return (role >= 1 && role <= 16) ? static_cast<uint16_t>(1u << (role - 1)) : 0; }
 
+void SetMuteBit(CSpeaker& s, uint16_t bit, bool on) {
+    s.values[kParMute] = static_cast<uint16_t>(on ? (s.values[kParMute] | bit) : (s.values[kParMute] & ~bit));
+}
+
 }  // namespace
 
 void CDavizezRemote::SetVolume(uint32_t v) {
@@ -124,7 +128,7 @@ void CDavizezRemote::SetMute(uint8_t on, uint8_t slot) {
         const uint16_t bit = RoleBit(role);
         for (CSpeaker* s : speakerSlots_) {
             if (s == nullptr || role == 0 || s->Role() != role) continue;
-            s->values[kParMute] = static_cast<uint16_t>(on ? (s->values[kParMute] | bit) : (s->values[kParMute] & ~bit));
+            SetMuteBit(*s, bit, on != 0);
             s->sendCursor = 0;
         }
         // The master's word stands for the whole network's mask, as the
@@ -149,7 +153,7 @@ void CDavizezRemote::SetGlobalMute(int32_t mask) {
         if (s == nullptr) continue;
         const uint16_t bit = RoleBit(s->Role());
         if (s->Role() == 0) continue;
-        s->values[kParMute] = static_cast<uint16_t>((mask & bit) ? (s->values[kParMute] | bit) : (s->values[kParMute] & ~bit));
+        SetMuteBit(*s, bit, (mask & bit) != 0);
         muteDirty_ = 1;
         if (i == 0) s->values[kParMute] = static_cast<uint16_t>(mask);
     }
@@ -161,7 +165,7 @@ void CDavizezRemote::ApplyMuteMask(uint16_t mask) {
     for (CSpeaker* s : speakerSlots_) {
         if (s == nullptr) continue;
         const uint16_t bit = RoleBit(s->Role());
-        s->values[kParMute] = static_cast<uint16_t>((mask & bit) ? (s->values[kParMute] | bit) : (s->values[kParMute] & ~bit));
+        SetMuteBit(*s, bit, (mask & bit) != 0);
     }
     if (CSpeaker* master = speakerSlots_[0]) master->values[kParMute] = mask;
 }

@@ -18,14 +18,6 @@ constexpr std::size_t kRawExtraBase = 113;     // group-2 words feeding rawValue
 // Wire words carrying serial numbers and ids are unsigned 14-bit.
 uint32_t Unsigned14(uint16_t w) { return w & 0x3FFFu; }
 
-// Length of the stored message up to and including its 0xF7, or 0.
-std::size_t MessageLength(const uint8_t* m, std::size_t cap) {
-    for (std::size_t i = 3; i < cap; ++i) {
-        if (m[i] == frame::kEnd) return i + 1;
-    }
-    return 0;
-}
-
 }  // namespace
 
 bool CDavizezRemote::IsSpeakerGlobalDataNew() {
@@ -163,7 +155,7 @@ void CDavizezRemote::UpdateParameters(CSpeaker& s, const uint16_t* w, bool full)
 
 bool CDavizezRemote::HandleReply() {
     const uint8_t* m = rxMessage_;
-    const std::size_t len = MessageLength(m, kMessageBuffer);
+    const std::size_t len = MessageLength(m);
     const uint8_t device = m[1];
     const bool fromPanel = device == frame::kBroadcast;
     if (pendingSpeaker_ >= kSpeakers && !fromPanel) return false;
