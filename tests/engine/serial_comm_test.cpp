@@ -11,23 +11,15 @@
 #include <thread>
 #include <vector>
 
-#include "engine/clock.h"
 #include "engine/serial/comm.h"
 #include "tests/support/pty.h"
+#include "tests/support/stepping_clock.h"
 
 namespace nym::serial {
 namespace {
 
 using test::IsolatedPorts;
 using test::Pty;
-
-// A clock that moves 1 ms per reading, so that time-outs pass at once.
-uint32_t g_fakeMs = 0;
-uint32_t FakeNow() { return g_fakeMs++; }
-struct FakeClock {
-    FakeClock() { clock::SetSource(&FakeNow); }
-    ~FakeClock() { clock::SetSource(nullptr); }
-};
 
 std::vector<uint8_t> Pattern(std::size_t n, uint8_t seed) {
     std::vector<uint8_t> v(n);
@@ -216,7 +208,7 @@ TEST_F(CommTest, StalledWriteGivesUpAndTheErrorStaysUntilCleared) {
     ASSERT_TRUE(comm.Open(1));
     const std::vector<uint8_t> big = Pattern(1 << 20, 3);
     {
-        FakeClock fake;  // nobody reads: only the time-out can end this write
+        test::SteppingClock fake;  // nobody reads: only the time-out can end this write
         comm.Write(big.data(), big.size());
     }
     EXPECT_EQ(comm.ErrorState(), kLineErrTxFull);

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/clock.h"
 #include "engine/frame.h"
 #include "engine/transport.h"
 #include "tests/support/pty.h"
+#include "tests/support/stepping_clock.h"
 
 namespace nym {
 namespace {
@@ -17,13 +17,6 @@ namespace {
 using test::IsolatedPorts;
 using test::Pty;
 using Bytes = std::vector<uint8_t>;
-
-uint32_t g_fakeMs = 0;
-uint32_t FakeNow() { return g_fakeMs++; }
-struct FakeClock {
-    FakeClock() { clock::SetSource(&FakeNow); }
-    ~FakeClock() { clock::SetSource(nullptr); }
-};
 
 // The connect request of host serial 235678.
 const Bytes kConnect235678 = {0xF0, 0x00, 0x51, 0x00, 0x0E, 0x31, 0x1E, 0x00, 0x00, 0x0B, 0xF7};
@@ -113,7 +106,7 @@ TEST_F(FramesTest, OpenAndDetectSendsTheRequestOnlyAfterTheToken) {
     com.Port().Close();
 
     {
-        FakeClock fake;
+        test::SteppingClock fake;
         EXPECT_FALSE(com.OpenAndDetect(1, true));
     }
     EXPECT_FALSE(com.Port().IsOpen());

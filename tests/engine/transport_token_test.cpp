@@ -9,20 +9,13 @@
 #include "engine/clock.h"
 #include "engine/transport.h"
 #include "tests/support/pty.h"
+#include "tests/support/stepping_clock.h"
 
 namespace nym {
 namespace {
 
 using test::IsolatedPorts;
 using test::Pty;
-
-// A clock that moves 1 ms per reading, so that the 2 s of listening pass at once.
-uint32_t g_fakeMs = 0;
-uint32_t FakeNow() { return g_fakeMs++; }
-struct FakeClock {
-    FakeClock() { clock::SetSource(&FakeNow); }
-    ~FakeClock() { clock::SetSource(nullptr); }
-};
 
 class TokenTest : public ::testing::Test {
 protected:
@@ -70,12 +63,12 @@ TEST_F(TokenTest, WaitForTokenFailsOnAnythingElseAndLeavesThePortOpen) {
         SCOPED_TRACE(::testing::PrintToString(bytes));
         Prime(bytes);
         {
-            FakeClock fake;
-            const uint32_t start = g_fakeMs;
+            test::SteppingClock fake;
+            const uint32_t start = test::SteppingClock::Peek();
             EXPECT_FALSE(base.WaitForToken(1));
             // It listened the whole 2000 ms and stopped soon after.
-            EXPECT_GE(g_fakeMs - start, 2000u);
-            EXPECT_LE(g_fakeMs - start, 2020u);
+            EXPECT_GE(test::SteppingClock::Peek() - start, 2000u);
+            EXPECT_LE(test::SteppingClock::Peek() - start, 2020u);
         }
         EXPECT_TRUE(base.Port().IsOpen()) << "the caller closes it";
         base.Port().Close();
@@ -91,10 +84,10 @@ TEST_F(TokenTest, WaitForTokenListensTwoSecondsBeforeGivingUp) {
 }
 
 TEST_F(TokenTest, WaitForTokenOnAPortWithoutDeviceFailsAtOnce) {
-    FakeClock fake;  // no listening: the open fails first
-    const uint32_t before = g_fakeMs;
+    test::SteppingClock fake;  // no listening: the open fails first
+    const uint32_t before = test::SteppingClock::Peek();
     EXPECT_FALSE(base.WaitForToken(2));
-    EXPECT_LT(g_fakeMs - before, 5u);
+    EXPECT_LT(test::SteppingClock::Peek() - before, 5u);
     EXPECT_FALSE(base.Port().IsOpen());
 }
 
@@ -105,7 +98,7 @@ TEST_F(TokenTest, ProbePortClosesWhateverItFinds) {
 
     Prime({0xFE, 0x00});
     {
-        FakeClock fake;
+        test::SteppingClock fake;
         EXPECT_FALSE(base.ProbePort(1));
     }
     EXPECT_FALSE(base.Port().IsOpen());

@@ -1,0 +1,15 @@
+#include "tests/support/stepping_clock.h"
+
+#include "engine/clock.h"
+
+namespace nym::test {
+namespace {
+uint32_t g_ms = 0;
+uint32_t Step() { return g_ms++; }
+}  // namespace
+
+SteppingClock::SteppingClock() { clock::SetSource(&Step); }
+SteppingClock::~SteppingClock() { clock::SetSource(nullptr); }
+uint32_t SteppingClock::Peek() { return g_ms; }
+
+}  // namespace nym::test
