@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/clock.h"
 #include "engine/transport.h"
 #include "tests/support/pty.h"
 #include "tests/support/stepping_clock.h"

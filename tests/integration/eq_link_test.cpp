@@ -31,11 +31,6 @@ model = 20
 preset-names = no
 )";
 
-Bytes SetFrame(uint8_t device, uint8_t index, int value) {
-    uint8_t buf[frame::kMaxFrame];
-    return Bytes(buf, buf + frame::BuildSet(buf, device, 0, index, value));
-}
-
 // The frames of one send, built from an equaliser with the same settings.
 Bytes BandFrame(eq::SpeakerEq& model, uint8_t slot, uint16_t band) {
     uint8_t payload[eq::kTablePayloadBytes];

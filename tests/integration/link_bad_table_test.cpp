@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/frame.h"
 #include "engine/include/nymcomm.h"
 #include "tests/support/engine_session.h"
 #include "tests/support/pty.h"
+#include "tests/support/sim_harness.h"
 #include "tests/support/temp_dir.h"
 
 namespace nym::test {
@@ -36,21 +36,16 @@ public:
 
 private:
     void Reply(uint8_t group, uint8_t start, const std::vector<uint16_t>& words) {
-        std::vector<uint8_t> f = {0xF0, kHostId, '"', group, start};
+        Bytes payload = {group, start};
         for (uint16_t w : words) {
-            f.push_back((w >> 7) & 0x7F);
-            f.push_back(w & 0x7F);
+            payload.push_back((w >> 7) & 0x7F);
+            payload.push_back(w & 0x7F);
         }
-        f.push_back(0xF7);
-        f.push_back(0);  // room for the checksum step
-        frame::ApplyChecksum(f.data(), f.size() - 2);
-        line_.Send(f);
+        line_.Send(Frame(kHostId, '"', payload));
     }
     void Answer(const std::vector<uint8_t>& f) {
         if (f[2] == 'Q') {
-            std::vector<uint8_t> r = {0xF0, kHostId, 'R', f[3], f[4], f[5], f[6], 0, 0, 0xF7, 0};
-            frame::ApplyChecksum(r.data(), r.size() - 2);
-            line_.Send(r);
+            line_.Send(Frame(kHostId, 'R', {f[3], f[4], f[5], f[6], 0, 0}));
         } else if (f[2] == 'G') {
             const uint8_t group = f[4], start = f[5];
             std::vector<uint16_t> w;

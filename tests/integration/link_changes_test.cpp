@@ -4,18 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/frame.h"
 #include "engine/include/nymcomm.h"
 #include "tests/support/sim_link.h"
 
 namespace nym::test {
 namespace {
-
-Bytes Set(uint8_t device, uint8_t index, int value) {
-    uint8_t buf[frame::kMaxFrame];
-    const std::size_t n = frame::BuildSet(buf, device, 0, index, value);
-    return Bytes(buf, buf + n);
-}
 
 class Changes : public SimLinkTest {
 protected:
@@ -42,8 +35,8 @@ TEST_F(Changes, GlobalSettersSendChangedWordsOfTheMasterInAscendingOrder) {
     CommSetBassMgmtLvl(h, 4, 0);      // 2
     const uint16_t multi = static_cast<uint16_t>(CommGetStandbyMode(h) | (CommGetBackLight(h) << 6));
     EXPECT_EQ(multi, 3 | (2 << 6));
-    const std::vector<Bytes> expected = {Set(0, 0, 125), Set(0, 2, 4), Set(0, 5, 310), Set(0, 8, 3 | 0x80),
-                                         Set(0, 12, 2), Set(0, 16, 0x3FFF)};
+    const std::vector<Bytes> expected = {SetFrame(0, 0, 125), SetFrame(0, 2, 4), SetFrame(0, 5, 310), SetFrame(0, 8, 3 | 0x80),
+                                         SetFrame(0, 12, 2), SetFrame(0, 16, 0x3FFF)};
     EXPECT_EQ(FramesAfterTick('a'), expected);
     EXPECT_EQ(net->Sim().SpeakerAt(4)->Word(0), 125);  // a network word reaches everyone
     EXPECT_EQ(FramesAfterTick('a'), std::vector<Bytes>{});
@@ -55,7 +48,7 @@ TEST_F(Changes, LocalSettersSendOnlyTheirSpeakersChangedWords) {
     CommSetRelativeValFloat(h, -1.5f, 2);
     CommSetSubPhase(h, 1, 3);
     CommSetEQ(h, 2, 7, 4);  // word 24
-    const std::vector<Bytes> expected = {Set(2, 20, 15), Set(3, 34, 1), Set(4, 18, 40), Set(4, 24, 7), Set(4, 29, 2)};
+    const std::vector<Bytes> expected = {SetFrame(2, 20, 15), SetFrame(3, 34, 1), SetFrame(4, 18, 40), SetFrame(4, 24, 7), SetFrame(4, 29, 2)};
     EXPECT_EQ(FramesAfterTick('a'), expected);
 }
 
@@ -70,7 +63,7 @@ TEST_F(Changes, AValueSetBackBeforeTheTickSendsNothing) {
 TEST_F(Changes, MuteGoesOutAsTheWholeMaskToDeviceZero) {
     CommSetMute(h, 1, 4);  // role 5
     CommSetMute(h, 1, 1);  // role 2
-    EXPECT_EQ(FramesAfterTick('a'), std::vector<Bytes>{Set(0, 9, (1 << 4) | (1 << 1))});
+    EXPECT_EQ(FramesAfterTick('a'), std::vector<Bytes>{SetFrame(0, 9, (1 << 4) | (1 << 1))});
     EXPECT_TRUE(net->Sim().SpeakerAt(4)->Muted());
     EXPECT_TRUE(CommGetMute(h, 4));
     EXPECT_FALSE(CommGetMute(h, 3));
@@ -128,7 +121,7 @@ TEST_F(Changes, ChangingAMutedSpeakersOwnSettingSendsNoMuteWord) {
     CommResolveSpeakerLocal(h, 3);  // its reply carries the network's mask
     ASSERT_TRUE(session.TickUntil([&] { return CommIsSpeakerLocalDataNew(h, 3); }));
     CommSetDelayVal(h, 17, 3);
-    EXPECT_EQ(FramesAfterTick('a'), std::vector<Bytes>{Set(3, 18, 17)});
+    EXPECT_EQ(FramesAfterTick('a'), std::vector<Bytes>{SetFrame(3, 18, 17)});
     EXPECT_TRUE(net->Sim().SpeakerAt(4)->Muted());
 }
 

@@ -11,11 +11,6 @@
 namespace nym::test {
 namespace {
 
-Bytes SetFrame(uint8_t device, uint8_t index, int value) {
-    uint8_t buf[frame::kMaxFrame];
-    return Bytes(buf, buf + frame::BuildSet(buf, device, 0, index, value));
-}
-
 std::string Line(const std::string& text, int n) {
     std::size_t at = 0;
     for (int i = 0; i < n; ++i) at = text.find('\n', at) + 1;

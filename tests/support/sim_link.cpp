@@ -2,9 +2,15 @@
 
 #include <thread>
 
+#include "engine/frame.h"
 #include "engine/include/nymcomm.h"
 
 namespace nym::test {
+
+Bytes SetFrame(uint8_t device, uint8_t index, int value) {
+    uint8_t buf[frame::kMaxFrame];
+    return Bytes(buf, buf + frame::BuildSet(buf, device, 0, index, value));
+}
 
 SimLinkTest::SimLinkTest(std::unique_ptr<SimHarness> network) : net(std::move(network)) {
     net->ExportAs(1);

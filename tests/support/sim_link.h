@@ -17,6 +17,9 @@
 
 namespace nym::test {
 
+// The set frame of word index with value to device: what a push sends.
+Bytes SetFrame(uint8_t device, uint8_t index, int value);
+
 class SimLinkTest : public ::testing::Test {
 protected:
     explicit SimLinkTest(std::unique_ptr<SimHarness> network);
