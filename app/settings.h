@@ -1,5 +1,6 @@
 #pragma once
 // The settings file NYMSETTINGS.INI in the data folder: six integer keys.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,15 +15,31 @@ struct Settings {
     int32_t serialNo = 876532;     // SERIALNO: CommSetMySerial
 };
 
+inline constexpr const char* kSettingsFileName = "NYMSETTINGS.INI";
+// A line longer than this (not counting its LF or CR LF) is ignored as a whole.
+inline constexpr std::size_t kSettingsLineLimit = 95;
+// Reading stops after this many bytes: a settings file is about 100 bytes, and a
+// huge file under the name must not stall the start. Lines up to the limit apply.
+inline constexpr std::size_t kSettingsReadLimit = 4u << 20;
+
 // The data folder (ends in '/'), created with its parents: NYM_DATA_DIR when set,
 // else the XDG data folder followed by "Morvane/NYM Control/".
 std::string DataFolder();
+// `folder` (ending in '/') followed by "NYMSETTINGS.INI".
+std::string SettingsPath(const std::string& folder);
 
-// Sets the defaults, then reads `path`. False when the file cannot be opened.
+// Sets the defaults, then reads `path`. False when the file cannot be opened
+// (missing, unreadable, not a regular file); the defaults then stay.
+// Reading: one line per LF (a CR before it is dropped); the key is the first
+// word; the value is read with "%i" after the first '='; unknown keys, lines
+// without '=' and lines over kSettingsLineLimit are ignored; the first
+// occurrence of a key with a readable value wins; a value "%i" cannot read
+// (or one beyond 32 bits) keeps the value the key had.
 bool LoadSettings(const std::string& path, Settings& settings);
 // The six-line text, LF line ends, no newline after the last line.
 std::string FormatSettings(const Settings& settings);
-// Rewrites `path` atomically. False when nothing could be written; the old file is then intact.
+// Rewrites `path` atomically: a temporary file in the same folder, fsync, rename
+// over the old one. False when that fails; the old file is then untouched.
 bool SaveSettings(const std::string& path, const Settings& settings);
 
 }  // namespace nym

@@ -1,0 +1,28 @@
+// A tiny program around the settings file, so that the permission cases of
+// settings_file_test can run as an unprivileged user (root bypasses file modes).
+//   settings_probe load PATH        prints "<0|1> v1 v2 v3 v4 v5 v6" (1: file read)
+//   settings_probe save PATH v1..v6 exits 0 when saved, 1 when not
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/settings.h"
+
+int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[1], "load") == 0) {
+        nym::Settings s;
+        s.comPort = -777;  // LoadSettings must reset this to the default
+        const bool read = nym::LoadSettings(argv[2], s);
+        std::printf("%d %d %d %d %d %d %d\n", read ? 1 : 0, s.pollTimeout, s.probeTimeout, s.connTimeout,
+                    s.globalTimeout, s.comPort, s.serialNo);
+        return 0;
+    }
+    if (argc == 9 && std::strcmp(argv[1], "save") == 0) {
+        nym::Settings s;
+        int32_t* fields[] = {&s.pollTimeout, &s.probeTimeout, &s.connTimeout, &s.globalTimeout, &s.comPort, &s.serialNo};
+        for (int k = 0; k < 6; ++k) *fields[k] = static_cast<int32_t>(std::atoi(argv[3 + k]));
+        return nym::SaveSettings(argv[2], s) ? 0 : 1;
+    }
+    std::fprintf(stderr, "usage: settings_probe load PATH | save PATH v1 v2 v3 v4 v5 v6\n");
+    return 2;
+}
