@@ -54,8 +54,8 @@ std::string FirstWord(const std::string& line) {
 }
 
 // One line applied to the record. `seen` marks keys already set from an earlier
-// line, so that the first occurrence in the file wins (the Part applies lines
-// from last to first; going forward and skipping seen keys gives the same).
+// line, so that the first occurrence in the file wins (the file format applies
+// lines from last to first; going forward and skipping seen keys gives the same).
 void ApplyLine(const std::string& line, Settings& settings, bool (&seen)[kKeyCount]) {
     if (line.find('=') == std::string::npos) return;
     const std::string key = FirstWord(line);
@@ -63,7 +63,7 @@ void ApplyLine(const std::string& line, Settings& settings, bool (&seen)[kKeyCou
         if (key != kKeys[k].name) continue;
         if (seen[k]) return;
         int32_t value = 0;
-        // A value "%i" cannot read keeps the value the key had; in the Part's
+        // A value "%i" cannot read keeps the value the key had; in the format's
         // last-to-first order that is a later line's value, so only a readable
         // value counts as the key's occurrence.
         if (ReadValue(line, value)) {

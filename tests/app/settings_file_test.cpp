@@ -1,4 +1,4 @@
-// NYMSETTINGS.INI (Part 2.1): the Part's cases, the two cases it leaves to us,
+// NYMSETTINGS.INI: the format's cases, the two cases it leaves open,
 // bad input (binary, 1 MB, a directory, a FIFO, an unreadable file), the data
 // folder and the atomic rewrite.
 #include <gtest/gtest.h>
