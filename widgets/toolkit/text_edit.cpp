@@ -27,6 +27,7 @@ CTextEdit::CTextEdit(QWidget* parent, const QRect& rect, CControlListener* liste
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (!settingText_ && !typing_ && !hasFocus()) changeByUser(getValue());
     });
+    connect(this, &QLineEdit::returnPressed, this, [this] { entered_ = true; });
     connect(this, &QLineEdit::editingFinished, this, &CTextEdit::editEnded);
 }
 
@@ -37,8 +38,12 @@ void CTextEdit::setText(const QString& text) {
 }
 
 void CTextEdit::editEnded() {
+    // Return always counts; leaving the field counts only after typing, so
+    // that focus moving on (or the field being disabled) reports nothing.
+    const bool edited = typing_ || entered_;
     typing_ = false;
-    changeByUser(getValue());
+    entered_ = false;
+    if (edited) changeByUser(getValue());
 }
 
 void CTextEdit::setBackground(const QPixmap* background) {

@@ -1,6 +1,7 @@
 #pragma once
 // The toolkit's text edit: Qt's QLineEdit with a field painted behind the
-// text. The listener hears the end of an edit (Return or leaving the field)
+// text. The listener hears the end of an edit (Return, or leaving the field
+// after typing)
 // and a text set through accessibility, never the program's own setText.
 #include "widgets/toolkit/control.h"
 
@@ -31,7 +32,8 @@ private:
 
     const QPixmap* background_;
     bool settingText_ = false;
-    bool typing_ = false;
+    bool typing_ = false;   // the user typed since the last report
+    bool entered_ = false;  // Return was pressed
 };
 
 }  // namespace nym::toolkit
