@@ -2,6 +2,7 @@
 
 #include "widgets/toolkit/button_face.h"
 #include "widgets/toolkit/faces.h"
+#include "widgets/toolkit/option_menu_accessible.h"
 #include "widgets/toolkit/palette.h"
 
 #include <QAbstractItemView>
@@ -14,6 +15,7 @@ namespace nym::toolkit {
 
 COptionMenu::COptionMenu(QWidget* parent, const QRect& rect, CControlListener* listener, int tag)
     : QComboBox(parent), CControl(this, listener, tag) {
+    installOptionMenuAccessibility();
     setGeometry(rect);
     setFocusPolicy(Qt::StrongFocus);
     QPalette colours = palette();

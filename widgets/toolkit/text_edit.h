@@ -1,8 +1,8 @@
 #pragma once
 // The toolkit's text edit: Qt's QLineEdit with a field painted behind the
 // text. The listener hears the end of an edit (Return, or leaving the field
-// after typing)
-// and a text set through accessibility, never the program's own setText.
+// after typing) and a text set through accessibility, never the program's own
+// setText.
 #include "widgets/toolkit/control.h"
 
 #include <QLineEdit>
