@@ -28,6 +28,9 @@ COptionMenu::COptionMenu(QWidget* parent, const QRect& rect, CControlListener* l
     colours.setColor(QPalette::Highlight, QColor(palette::kAccentDark));
     colours.setColor(QPalette::HighlightedText, QColor(palette::kText));
     setPalette(colours);
+    // The open list is a window of its own: it takes the same colours.
+    view()->setPalette(colours);
+    view()->window()->setPalette(colours);
     // Mouse, keyboard and accessibility all end in a new current index.
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!showingValue() && index >= 0) changeByUser(static_cast<float>(index));

@@ -17,6 +17,7 @@ CTextEdit::CTextEdit(QWidget* parent, const QRect& rect, CControlListener* liste
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Qt::transparent);
     colours.setColor(QPalette::Text, QColor(palette::kText));
+    colours.setColor(QPalette::Disabled, QPalette::Text, QColor(palette::kTextDisabled));
     colours.setColor(QPalette::Highlight, QColor(palette::kAccentDark));
     colours.setColor(QPalette::HighlightedText, QColor(palette::kText));
     setPalette(colours);
@@ -53,7 +54,8 @@ void CTextEdit::setBackground(const QPixmap* background) {
 
 void CTextEdit::setFontColor(const QColor& color) {
     QPalette colours = palette();
-    colours.setColor(QPalette::Text, color);
+    colours.setColor(QPalette::Active, QPalette::Text, color);
+    colours.setColor(QPalette::Inactive, QPalette::Text, color);
     setPalette(colours);
 }
 
