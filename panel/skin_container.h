@@ -1,0 +1,69 @@
+#pragma once
+// The skin container (Part 2.4): bitmaps by numeric id, shared by every view,
+// and the layout table. Bitmaps are QPixmaps; a lookup of an id that loaded
+// nowhere gives null, and views then draw without a bitmap.
+#include <map>
+#include <memory>
+#include <string>
+
+#include <QPixmap>
+
+#include "panel/skin_layout.h"
+
+namespace nym {
+
+class CQMXGUIContainerInterface {
+public:
+    CQMXGUIContainerInterface();
+    virtual ~CQMXGUIContainerInterface();
+    CQMXGUIContainerInterface(const CQMXGUIContainerInterface&) = delete;
+    CQMXGUIContainerInterface& operator=(const CQMXGUIContainerInterface&) = delete;
+
+    // The skin loader: (re)loads every bitmap of the skin.
+    virtual void LoadSkin() = 0;
+
+    // The bitmap under `id`, or null. The pointer stays valid until the id is
+    // reloaded or the container is destroyed.
+    const QPixmap* Bitmap(int id) const;
+    int BitmapCount() const { return static_cast<int>(bitmaps_.size()); }
+
+    // The skin folder ("" by default) and the use-skin-folder flag (false by
+    // default). The folder is used only while the flag is set and it is not empty.
+    void SetSkinFolder(const std::string& folder) { skinFolder_ = folder; }
+    const std::string& SkinFolder() const { return skinFolder_; }
+    void SetUseSkinFolder(bool use) { useSkinFolder_ = use; }
+    bool UseSkinFolder() const { return useSkinFolder_; }
+
+protected:
+    // Loads one id: the bitmap held under it is released first; then it comes
+    // from the compiled-in skin (:/skin/bmp<id>.png), or, with the folder in
+    // use, from "bmp%05d.png" and else "bmp%05d.bmp" in the folder. On a
+    // high-density screen the 2x drawing (bmp<id>@2x.png, or "bmp%05d@2x.png"
+    // in the folder) is taken where there is one. Nothing is stored when
+    // nothing loads.
+    void LoadBitmap(int id);
+
+private:
+    std::map<int, QPixmap> bitmaps_;
+    std::string skinFolder_;
+    bool useSkinFolder_ = false;
+};
+
+// The application's skin: the 68 ids of panel/skin_ids.h in their order, and
+// the layout table of panel/skin_layout.h. The environment variable
+// NYM_SKIN_DIR, when set and not empty, sets the skin folder and turns it on.
+class CQMXNymSoftGUIContainer final : public CQMXGUIContainerInterface {
+public:
+    CQMXNymSoftGUIContainer();
+    ~CQMXNymSoftGUIContainer() override;
+
+    void LoadSkin() override;
+
+    // Layout position 0..74; a zero rectangle for any other index.
+    skin::LayoutRect Layout(int index) const;
+
+private:
+    std::unique_ptr<skin::LayoutRect[]> layout_;
+};
+
+}  // namespace nym

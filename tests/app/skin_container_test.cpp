@@ -1,0 +1,203 @@
+// The skin container (Part 2.4): all 68 ids load from the compiled-in skin in
+// their order, a skin folder replaces them (png before bmp), an id that loads
+// nowhere gives null, reloading replaces, and the layout table.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
+
+#include "panel/skin_container.h"
+#include "panel/skin_ids.h"
+#include "panel/skin_layout.h"
+#include "tests/support/temp_dir.h"
+
+namespace nym {
+namespace {
+
+// Every test starts without NYM_SKIN_DIR, and puts it back afterwards.
+class Skin : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* old = std::getenv("NYM_SKIN_DIR")) saved_ = old, hadSaved_ = true;
+        ::unsetenv("NYM_SKIN_DIR");
+    }
+    void TearDown() override {
+        if (hadSaved_) ::setenv("NYM_SKIN_DIR", saved_.c_str(), 1);
+        else ::unsetenv("NYM_SKIN_DIR");
+    }
+    static void WriteImage(const std::string& path, int w, int h, QColor colour, const char* format) {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(QString::fromStdString(path), format));
+    }
+
+private:
+    std::string saved_;
+    bool hadSaved_ = false;
+};
+
+TEST_F(Skin, SixtyEightIdsInThePartsOrder) {
+    const int expected[] = {511, 500, 501, 502, 503, 504, 505, 506, 507, 508, 512, 509, 100, 101, 102, 103, 104,
+                            105, 106, 107, 108, 109, 110, 111, 112, 113, 120, 121, 122, 123, 124, 125, 600, 201,
+                            202, 203, 204, 205, 206, 207, 250, 251, 252, 253, 300, 301, 302, 303, 304, 305, 306,
+                            307, 404, 405, 510, 254, 255, 550, 551, 552, 553, 554, 555, 556, 557, 558, 900, 130};
+    ASSERT_EQ(skin::kBitmapCount, 68);
+    for (int i = 0; i < 68; ++i) EXPECT_EQ(skin::kBitmapIds[i], expected[i]) << "position " << i;
+}
+
+TEST_F(Skin, AllIdsLoadFromTheCompiledInSkin) {
+    CQMXNymSoftGUIContainer container;
+    EXPECT_FALSE(container.UseSkinFolder());
+    EXPECT_EQ(container.SkinFolder(), "");
+    container.LoadSkin();
+    EXPECT_EQ(container.BitmapCount(), 68);
+    for (int id : skin::kBitmapIds) {
+        const QPixmap* p = container.Bitmap(id);
+        ASSERT_NE(p, nullptr) << "bitmap " << id;
+        EXPECT_FALSE(p->isNull()) << "bitmap " << id;
+    }
+    const QPixmap* background = container.Bitmap(511);
+    EXPECT_EQ(background->deviceIndependentSize().toSize(), QSize(skin::kWindowWidth, skin::kWindowHeight));
+}
+
+TEST_F(Skin, EveryBitmapHasA2xDrawingOfTwiceTheSize) {
+    for (int id : skin::kBitmapIds) {
+        const QImage one(QStringLiteral(":/skin/bmp%1.png").arg(id));
+        const QImage two(QStringLiteral(":/skin/bmp%1@2x.png").arg(id));
+        ASSERT_FALSE(one.isNull()) << id;
+        ASSERT_FALSE(two.isNull()) << id;
+        EXPECT_EQ(two.size(), one.size() * 2) << id;
+    }
+}
+
+TEST_F(Skin, MissingIdGivesNull) {
+    CQMXNymSoftGUIContainer container;
+    container.LoadSkin();
+    for (int id : {0, 1, 99, 114, 200, 208, 513, 901, -5}) EXPECT_EQ(container.Bitmap(id), nullptr) << id;
+}
+
+TEST_F(Skin, NothingIsLoadedBeforeTheLoader) {
+    CQMXNymSoftGUIContainer container;
+    EXPECT_EQ(container.Bitmap(511), nullptr);
+    EXPECT_EQ(container.BitmapCount(), 0);
+}
+
+TEST_F(Skin, SkinFolderEnvironmentReplacesTheBackground) {
+    test::TempDir dir;
+    WriteImage(dir.File("bmp00511.png"), 320, 200, Qt::red, "PNG");
+    ::setenv("NYM_SKIN_DIR", dir.Path().c_str(), 1);
+    CQMXNymSoftGUIContainer container;
+    EXPECT_TRUE(container.UseSkinFolder());
+    EXPECT_EQ(container.SkinFolder(), dir.Path());
+    container.LoadSkin();
+    const QPixmap* background = container.Bitmap(511);
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->size(), QSize(320, 200));
+    EXPECT_EQ(background->toImage().pixelColor(5, 5), QColor(Qt::red));
+    // The folder is the skin while it is in use: ids it does not hold load nowhere.
+    EXPECT_EQ(container.Bitmap(500), nullptr);
+    EXPECT_EQ(container.BitmapCount(), 1);
+}
+
+TEST_F(Skin, PngIsTriedBeforeBmp) {
+    test::TempDir dir;
+    WriteImage(dir.File("bmp00511.png"), 300, 200, Qt::green, "PNG");
+    WriteImage(dir.File("bmp00511.bmp"), 100, 100, Qt::blue, "BMP");
+    WriteImage(dir.File("bmp00900.bmp"), 120, 110, Qt::blue, "BMP");
+    CQMXNymSoftGUIContainer container;
+    container.SetSkinFolder(dir.Path());
+    container.SetUseSkinFolder(true);
+    container.LoadSkin();
+    ASSERT_NE(container.Bitmap(511), nullptr);
+    EXPECT_EQ(container.Bitmap(511)->size(), QSize(300, 200));
+    ASSERT_NE(container.Bitmap(900), nullptr);  // .bmp when there is no .png
+    EXPECT_EQ(container.Bitmap(900)->size(), QSize(120, 110));
+}
+
+TEST_F(Skin, FlagWithEmptyFolderUsesTheCompiledInSkin) {
+    ::setenv("NYM_SKIN_DIR", "", 1);  // set but empty: not turned on
+    CQMXNymSoftGUIContainer container;
+    EXPECT_FALSE(container.UseSkinFolder());
+    container.SetUseSkinFolder(true);
+    container.LoadSkin();
+    EXPECT_EQ(container.BitmapCount(), 68);
+}
+
+TEST_F(Skin, FolderWithoutTheFlagIsNotUsed) {
+    test::TempDir dir;
+    WriteImage(dir.File("bmp00511.png"), 320, 200, Qt::red, "PNG");
+    CQMXNymSoftGUIContainer container;
+    container.SetSkinFolder(dir.Path());
+    container.LoadSkin();
+    ASSERT_NE(container.Bitmap(511), nullptr);
+    EXPECT_EQ(container.Bitmap(511)->deviceIndependentSize().toSize(), QSize(1400, 860));
+}
+
+TEST_F(Skin, ReloadReplacesEveryBitmap) {
+    test::TempDir dir;
+    WriteImage(dir.File("bmp00511.png"), 320, 200, Qt::red, "PNG");
+    CQMXNymSoftGUIContainer container;
+    container.LoadSkin();
+    EXPECT_EQ(container.BitmapCount(), 68);
+    container.SetSkinFolder(dir.Path());
+    container.SetUseSkinFolder(true);
+    container.LoadSkin();
+    EXPECT_EQ(container.BitmapCount(), 1);
+    EXPECT_EQ(container.Bitmap(511)->size(), QSize(320, 200));
+    container.SetUseSkinFolder(false);
+    container.LoadSkin();
+    EXPECT_EQ(container.BitmapCount(), 68);
+    EXPECT_EQ(container.Bitmap(511)->deviceIndependentSize().toSize(), QSize(1400, 860));
+}
+
+TEST_F(Skin, UnreadableFileLoadsNothing) {
+    test::TempDir dir;
+    dir.Write("bmp00511.png", "this is no image");
+    CQMXNymSoftGUIContainer container;
+    container.SetSkinFolder(dir.Path());
+    container.SetUseSkinFolder(true);
+    container.LoadSkin();
+    EXPECT_EQ(container.Bitmap(511), nullptr);
+}
+
+TEST_F(Skin, LayoutTable) {
+    CQMXNymSoftGUIContainer container;
+    const skin::LayoutRect window = container.Layout(skin::kLayoutWindow);
+    EXPECT_EQ(window.Width(), 1400);
+    EXPECT_EQ(window.Height(), 860);
+    EXPECT_EQ(container.Layout(74).right, 0);
+    EXPECT_EQ(container.Layout(75).right, 0);
+    EXPECT_EQ(container.Layout(-1).right, 0);
+    // Every region lies inside the window, and the regions do not overlap.
+    const int regions[] = {skin::kLayoutHeader, skin::kLayoutMaster, skin::kLayoutSpeakers, skin::kLayoutPresets,
+                           skin::kLayoutGlobal, skin::kLayoutBass,     skin::kLayoutLinks,    skin::kLayoutLocks,
+                           skin::kLayoutSpeakerTabs};
+    for (int a : regions) {
+        const skin::LayoutRect r = container.Layout(a);
+        EXPECT_GE(r.left, 0);
+        EXPECT_GE(r.top, 0);
+        EXPECT_LE(r.right, window.right);
+        EXPECT_LE(r.bottom, window.bottom);
+        for (int b : regions) {
+            if (a >= b) continue;
+            const skin::LayoutRect s = container.Layout(b);
+            const bool apart = r.right <= s.left || s.right <= r.left || r.bottom <= s.top || s.bottom <= r.top;
+            EXPECT_TRUE(apart) << "regions " << a << " and " << b << " overlap";
+        }
+    }
+    // The nine speaker cells lie inside the speakers region.
+    const skin::LayoutRect speakers = container.Layout(skin::kLayoutSpeakers);
+    for (int i = 0; i < 9; ++i) {
+        const skin::LayoutRect c = container.Layout(skin::kLayoutCellL + i);
+        EXPECT_TRUE(c.left >= speakers.left && c.right <= speakers.right && c.top >= speakers.top &&
+                    c.bottom <= speakers.bottom)
+            << "cell " << i;
+    }
+}
+
+}  // namespace
+}  // namespace nym
