@@ -20,6 +20,7 @@ enum BitmapId : int {
     kBackground = 511,        // window background; its size is the window's client size
     kAboutBackground = 900,   // the about view
     kAboutButton = 130,       // tag 165
+    kDialogButton = 307,      // face of the dialogs' text buttons
     kFaderTrack = 510,        // master fader (tag 1): track
     kFaderHandle = 600,       // master fader (tag 1): handle
 };

@@ -248,8 +248,6 @@ void DrawBackground(QPainter& p, int w, int h) {
     p.setPen(QPen(pal::lineSoft, 1));
     const qreal sep = (presetLocks.bottom() + resets.top()) / 2 + 0.5;
     p.drawLine(QPointF(964, sep), QPointF(1372, sep));
-    // link groups: a caption over the selection rows
-    Text(p, QRectF(964, kLayout[kLayoutLinkGroups].top - 10, 200, 10), "", Font(10), pal::textFaint);
 }
 
 // --- Pages and tabs ------------------------------------------------------------------
@@ -539,8 +537,12 @@ std::map<int, Bitmap> Table() {
 
     strip(100, 94, 24, "OVERVIEW", pal::accent, 10);
     strip(101, 64, 24, "", pal::accent);
-    for (int id = 102; id <= 107; ++id) t[id] = {54, 2 * 26, DrawTab};
-    for (int id = 108; id <= 111; ++id) t[id] = {120, 2 * 28, DrawTab};
+    // Drawings of two-frame strips get the height of one frame.
+    auto frames = [&](int id, int w, int h, void (*draw)(QPainter&, int, int)) {
+        t[id] = {w, 2 * h, [=](QPainter& p, int, int) { draw(p, w, h); }};
+    };
+    for (int id = 102; id <= 107; ++id) frames(id, 54, 26, DrawTab);
+    for (int id = 108; id <= 111; ++id) frames(id, 120, 28, DrawTab);
     strip(112, 96, 28, "RECALL", pal::accent);
     strip(113, 96, 28, "STORE", pal::solo);
     strip(120, 96, 26, "FACTORY", pal::accent);
@@ -548,8 +550,8 @@ std::map<int, Bitmap> Table() {
     strip(122, 100, 30, "PROCEED", pal::solo);
     strip(123, 100, 30, "CANCEL", QColor());
     strip(124, 100, 30, "OK", pal::accent);
-    t[125] = {22, 2 * 24, DrawLock};
-    t[130] = {78, 2 * 28, DrawAboutButton};
+    frames(125, 22, 24, DrawLock);
+    frames(130, 78, 28, DrawAboutButton);
 
     // text button backgrounds: text is drawn by the widget
     strip(201, 64, 36, "", pal::accent);   // two-line small: level sources, all-mute, clear solos
@@ -560,7 +562,7 @@ std::map<int, Bitmap> Table() {
     strip(206, 68, 28, "", pal::mute);
     strip(207, 68, 28, "", pal::solo);
 
-    t[250] = {120, 2 * 22, DrawPageIndicator};
+    frames(250, 120, 22, DrawPageIndicator);
     t[251] = {300, 80, DrawNetworkPicture};
     t[252] = {kLayout[kLayoutConfirm].Width(), kLayout[kLayoutConfirm].Height(),
               [](QPainter& p, int w, int h) { DrawPanel(p, w, h, "STORE PRESET"); }};

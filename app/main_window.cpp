@@ -1,0 +1,138 @@
+#include "app/main_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+
+namespace nym {
+namespace {
+
+MainWindow* g_instance = nullptr;
+
+// Room for the title bar and borders that the window manager adds around the
+// client area, before the window is shown and the real margins are known.
+constexpr int kFrameAllowanceWidth = 16;
+constexpr int kFrameAllowanceHeight = 48;
+
+QIcon ApplicationIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/icon/nym-control-%1.png").arg(size));
+    return icon;
+}
+
+}  // namespace
+
+MainWindow* MainWindow::Instance() { return g_instance; }
+
+MainWindow::MainWindow(std::unique_ptr<WindowClient> client, QWidget* parent)
+    : QWidget(parent,
+              // caption, system menu, minimise and close; no maximise box
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      client_(std::move(client)) {
+    g_instance = this;
+    qApp->installEventFilter(this);  // until the first paint
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(QStringLiteral("NYM Control"));
+    setWindowIcon(ApplicationIcon());
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    // The panel sits in a scroll area that shows no frame and no scroll bars
+    // while the screen is large enough for it (the usual case).
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(false);
+    scroll_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scroll_->setBackgroundRole(QPalette::Window);
+    frameHost_ = new QWidget;
+    frameHost_->setObjectName(QStringLiteral("Frame"));
+    scroll_->setWidget(frameHost_);
+
+    // Part 2.1, step 6: the editor exists (with its skin); control set for
+    // mode 0; open on this window; size from its rectangle; timer 1; resize.
+    client_->CreateControlSet(0);
+    client_->Open(*this);
+    const QRect r = client_->Rect();
+    clientSize_ = QSize(std::max(r.width(), kMinimumClientSize), std::max(r.height(), kMinimumClientSize));
+    frameHost_->setFixedSize(clientSize_);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &MainWindow::Tick);
+    timer_.start(kTimerPeriodMs);
+    FitToScreen();
+}
+
+MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
+    timer_.stop();
+    CloseEditor();
+    if (g_instance == this) g_instance = nullptr;
+}
+
+void MainWindow::FitToScreen() {
+    // Not resizable: the size is fixed to the client size, or to what the
+    // screen can show of it (then the panel scrolls, keeping its own size).
+    QSize size = clientSize_;
+    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const QSize room = s->availableGeometry().size() - QSize(kFrameAllowanceWidth, kFrameAllowanceHeight);
+        if (size.width() > room.width() || size.height() > room.height()) {
+            const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            const bool scrollsDown = size.height() > room.height();
+            const bool scrollsAcross = size.width() > room.width();
+            size = QSize(std::min(size.width() + (scrollsDown ? bar : 0), room.width()),
+                         std::min(size.height() + (scrollsAcross ? bar : 0), room.height()));
+        }
+    }
+    scroll_->setGeometry(QRect(QPoint(0, 0), size));
+    setFixedSize(size);
+}
+
+void MainWindow::Tick() {
+    // A blocking call inside the editor may process events; a tick never
+    // runs inside another one.
+    if (inTick_ || !client_) return;
+    inTick_ = true;
+    client_->Idle();
+    const bool quit = client_ && client_->QuitRequested();
+    inTick_ = false;
+    if (quit) {
+        // The controller's closing step: stop timer 1, close and delete the
+        // editor, take the window away and end with exit code 0 at once.
+        timer_.stop();
+        CloseEditor();
+        hide();
+        QCoreApplication::exit(0);
+    }
+}
+
+void MainWindow::CloseEditor() {
+    if (!client_) return;
+    std::unique_ptr<WindowClient> client = std::move(client_);
+    client->Close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Closing: stop timer 1, close and delete the editor; the window goes,
+    // and with the last window the event loop ends with code 0.
+    timer_.stop();
+    CloseEditor();
+    event->accept();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The first paint of any widget of this window: the window paints in one
+    // pass, so the next turn of the loop comes after it has been flushed.
+    if (!painted_ && event->type() == QEvent::Paint && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        painted_ = true;
+        qApp->removeEventFilter(this);
+        if (firstPaint_) QTimer::singleShot(0, this, [this] { firstPaint_(); });
+    }
+    return false;
+}
+
+}  // namespace nym

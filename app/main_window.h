@@ -1,0 +1,66 @@
+#pragma once
+// The main window (Part 2.1): one fixed-size window titled "NYM Control",
+// timer 1 at 20 ms driving the editor, and the shut-down paths.
+#include <functional>
+#include <memory>
+
+#include <QTimer>
+#include <QWidget>
+
+#include "app/window_client.h"
+
+class QScrollArea;
+
+namespace nym {
+
+class MainWindow final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kTimerPeriodMs = 20;  // timer 1
+    static constexpr int kMinimumClientSize = 100;
+
+    // Runs the start-up of Part 2.1 step 6 on `client`: control set for mode 0,
+    // open on this window, size from the client's rectangle (at least 100 x 100),
+    // timer 1 at 20 ms. The window is not shown yet.
+    explicit MainWindow(std::unique_ptr<WindowClient> client, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Where the editor creates its frame: a widget of the client size inside
+    // the window (in a scroll area, so that a screen smaller than the panel
+    // still reaches all of it).
+    QWidget* FrameParent() const { return frameHost_; }
+    // The client size taken from the editor's rectangle.
+    QSize ClientSize() const { return clientSize_; }
+
+    // Timer 1, for the controller's reconnect prompt (Part 2.2).
+    void StopTimer() { timer_.stop(); }
+    void StartTimer(int periodMs) { timer_.start(periodMs); }
+    bool TimerActive() const { return timer_.isActive(); }
+    int TimerPeriod() const { return timer_.interval(); }
+
+    // Called once, right after the window's first paint has been done.
+    void OnFirstPaint(std::function<void()> callback) { firstPaint_ = std::move(callback); }
+
+    // The process-wide main window (null when none), the owner of message boxes.
+    static MainWindow* Instance();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Tick();
+    void CloseEditor();
+    void FitToScreen();
+
+    std::unique_ptr<WindowClient> client_;
+    QTimer timer_;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* frameHost_ = nullptr;
+    QSize clientSize_;
+    bool inTick_ = false;
+    std::function<void()> firstPaint_;
+    bool painted_ = false;
+};
+
+}  // namespace nym

@@ -1,0 +1,30 @@
+#pragma once
+// The seam between the main window (Part 2.1) and the editor (Part 2.2): what
+// the window asks of the object it drives. CQMXNymSoftGUIEditor implements it;
+// until it exists, BackgroundEditor stands in.
+#include <QRect>
+
+namespace nym {
+
+class MainWindow;
+
+class WindowClient {
+public:
+    virtual ~WindowClient() = default;
+    // Build the control set of `mode` (the window asks for mode 0).
+    virtual void CreateControlSet(int mode) = 0;
+    // Open on the window: create the frame (a child of window.FrameParent())
+    // and whatever hangs on it (the controller). False when that fails.
+    virtual bool Open(MainWindow& window) = 0;
+    // The editor's rectangle: (0, 0) and the background bitmap's size.
+    virtual QRect Rect() const = 0;
+    // One tick of timer 1.
+    virtual void Idle() = 0;
+    // Asked after every Idle: true once the controller has reached its closing
+    // state (the COM port dialog's "Exit"); the window then ends the program.
+    virtual bool QuitRequested() const = 0;
+    // Take the frame away and delete the controller. Called once, before deletion.
+    virtual void Close() = 0;
+};
+
+}  // namespace nym
