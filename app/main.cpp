@@ -12,7 +12,7 @@
 
 #include "app/background_editor.h"
 #include "app/main_window.h"
-#include "app/version.h"
+#include "app/identity.h"
 
 namespace {
 
@@ -52,13 +52,11 @@ Options ParseCommandLine(int argc, char** argv) {
 int main(int argc, char** argv) {
     // Name and organisation: QStandardPaths then agrees with the data folder
     // ($XDG_DATA_HOME/Morvane/NYM Control/), and the desktop finds the entry.
-    QCoreApplication::setApplicationName(QStringLiteral("NYM Control"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Morvane"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(NYM_CONTROL_VERSION));
+    nym::SetApplicationIdentity();
     const Options options = ParseCommandLine(argc, argv);
 
     QApplication app(argc, argv);
-    QGuiApplication::setDesktopFileName(QStringLiteral("nym-control"));
+    nym::SetGuiIdentity();
 
     // Part 2.1: the window, on creation the editor (skin, size), its control set,
     // open, timer 1; then show and run the loop until the window closes.
