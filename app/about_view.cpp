@@ -12,7 +12,7 @@
 namespace nym {
 namespace {
 
-// The Part's "Tahoma" 11 and 14 points bold, in the skin's one family.
+// "Tahoma" 11 and 14 points bold, in the skin's one family.
 QFont AboutFont(int points, bool bold) {
     QFont f(QStringLiteral("Liberation Sans"));
     f.setPointSize(points);

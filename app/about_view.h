@@ -1,5 +1,5 @@
 #pragma once
-// The about view (Part 2.2): a view over the panel on skin bitmap 900 with the
+// The about view: a view over the panel on skin bitmap 900 with the
 // product name, "version %s" of the application version, two further lines
 // and a close control (tag 167). The about button (tag 165) opens it.
 #include <QWidget>

@@ -1,5 +1,5 @@
 #pragma once
-// The stand-in for the editor (Part 2.2) until CQMXNymSoftGUIEditor lands: it
+// The stand-in for the editor until CQMXNymSoftGUIEditor lands: it
 // loads the skin, takes its rectangle from the background (511), and shows the
 // background with the about button (tag 165) and the about view (tag 167). It
 // implements the same WindowClient seam, so that the editor replaces it in

@@ -1,4 +1,4 @@
-// nym-control: the program entry (Part 2.1). Creates the main window on the
+// nym-control: the program entry. Creates the main window on the
 // editor, shows it and runs the event loop; Qt's --help and --version, and
 // --screenshot FILE for running without a display.
 #include <cstdio>
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     nym::SetGuiIdentity();
 
-    // Part 2.1: the window, on creation the editor (skin, size), its control set,
+    // The window, on creation the editor (skin, size), its control set,
     // open, timer 1; then show and run the loop until the window closes.
     auto editor = std::make_unique<nym::BackgroundEditor>();
     nym::BackgroundEditor* stand_in = editor.get();

@@ -53,7 +53,7 @@ MainWindow::MainWindow(std::unique_ptr<WindowClient> client, QWidget* parent)
     frameHost_->setObjectName(QStringLiteral("Frame"));
     scroll_->setWidget(frameHost_);
 
-    // Part 2.1, step 6: the editor exists (with its skin); control set for
+    // Start-up, on creation: the editor exists (with its skin); control set for
     // mode 0; open on this window; size from its rectangle; timer 1; resize.
     client_->CreateControlSet(0);
     client_->Open(*this);

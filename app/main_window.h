@@ -1,5 +1,5 @@
 #pragma once
-// The main window (Part 2.1): one fixed-size window titled "NYM Control",
+// The main window: one fixed-size window titled "NYM Control",
 // timer 1 at 20 ms driving the editor, and the shut-down paths.
 #include <functional>
 #include <memory>
@@ -19,7 +19,7 @@ public:
     static constexpr int kTimerPeriodMs = 20;  // timer 1
     static constexpr int kMinimumClientSize = 100;
 
-    // Runs the start-up of Part 2.1 step 6 on `client`: control set for mode 0,
+    // Runs the start-up on window creation on `client`: control set for mode 0,
     // open on this window, size from the client's rectangle (at least 100 x 100),
     // timer 1 at 20 ms. The window is not shown yet.
     explicit MainWindow(std::unique_ptr<WindowClient> client, QWidget* parent = nullptr);
@@ -32,7 +32,7 @@ public:
     // The client size taken from the editor's rectangle.
     QSize ClientSize() const { return clientSize_; }
 
-    // Timer 1, for the controller's reconnect prompt (Part 2.2).
+    // Timer 1, for the controller's reconnect prompt.
     void StopTimer() { timer_.stop(); }
     void StartTimer(int periodMs) { timer_.start(periodMs); }
     bool TimerActive() const { return timer_.isActive(); }

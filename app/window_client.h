@@ -1,5 +1,5 @@
 #pragma once
-// The seam between the main window (Part 2.1) and the editor (Part 2.2): what
+// The seam between the main window and the editor: what
 // the window asks of the object it drives. CQMXNymSoftGUIEditor implements it;
 // until it exists, BackgroundEditor stands in.
 #include <QRect>

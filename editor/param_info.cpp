@@ -71,7 +71,7 @@ double IQMXParamInfoInterface::ToNormalised(uint32_t index, double plain) const 
 
 CQMXNymSoftParamInfo::CQMXNymSoftParamInfo(int32_t mode) : table_(std::make_unique<Table>()) {
     if (mode == 0) {
-        // "Mater Volume" is the name the Part gives; it is kept as it is.
+        // "Mater Volume" is the parameter's name as the speakers' users know it; kept as it is.
         table_->byId.emplace(0u, CQMXParamDescriptor(0, "Mater Volume", "", 0.0, 1.0, 1.0, 0.0, kScaleLinear, 0, 0, 1));
     }
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The parameter registry (Part 2.3): parameters by index, as a plug-in host
+// The parameter registry: parameters by index, as a plug-in host
 // lists them, with the conversions between the normalised value (0..1, what
 // the controls carry) and the plain value. Mode 0 holds the master volume only.
 #include <cstdint>
@@ -22,7 +22,7 @@ double ScaleToPlain(double normalised, int32_t scale, double a, double b);
 // when b == a, and the integer scale rounds through ScaleToPlain.
 double ScaleToNormalised(double plain, int32_t scale, double a, double b);
 
-// One parameter, held by value. Built from its fields in the Part's order:
+// One parameter, held by value. Built from its fields in this order:
 // id, name, unit, minimum, maximum, third bound, initial value, scale, options.
 struct CQMXParamDescriptor {
     CQMXParamDescriptor(uint32_t id, std::string name, std::string unit, double minimum, double maximum,
@@ -45,7 +45,7 @@ struct CQMXParamDescriptor {
 
 using ParamMap = std::map<uint32_t, CQMXParamDescriptor>;
 
-// The registry interface. The operations are in the Part's slot order; the
+// The registry interface. The operations are in their slot order; the
 // defaults are what the interface itself does.
 class IQMXParamInfoInterface {
 public:
@@ -69,8 +69,8 @@ public:
     virtual double ToNormalised(uint32_t index, double plain) const;
 };
 
-// The registry of the application: mode 0 holds index 0 "Mater Volume" (the
-// Part's spelling, kept), linear 0..1, initial 0; any other mode is empty.
+// The registry of the application: mode 0 holds index 0 "Mater Volume" (that spelling
+// kept), linear 0..1, initial 0; any other mode is empty.
 class CQMXNymSoftParamInfo final : public IQMXParamInfoInterface {
 public:
     explicit CQMXNymSoftParamInfo(int32_t mode);

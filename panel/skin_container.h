@@ -1,5 +1,5 @@
 #pragma once
-// The skin container (Part 2.4): bitmaps by numeric id, shared by every view,
+// The skin container: bitmaps by numeric id, shared by every view,
 // and the layout table. Bitmaps are QPixmaps; a lookup of an id that loaded
 // nowhere gives null, and views then draw without a bitmap.
 #include <map>

@@ -1,5 +1,5 @@
 #pragma once
-// The 68 skin bitmap ids in the order the skin loader loads them (Part 2.4).
+// The 68 skin bitmap ids in the order the skin loader loads them.
 // resources/CMakeLists.txt reads this list to name the generated files, so it
 // is the only place that lists them.
 namespace nym::skin {
@@ -13,7 +13,7 @@ inline constexpr int kBitmapIds[] = {
     550, 551, 552, 553, 554, 555, 556, 557, 558, 900, 130,
 };
 inline constexpr int kBitmapCount = static_cast<int>(sizeof kBitmapIds / sizeof kBitmapIds[0]);
-static_assert(kBitmapCount == 68, "Part 2.4 loads 68 bitmaps");
+static_assert(kBitmapCount == 68, "the skin loader loads 68 bitmaps");
 
 // Ids with a role (DESIGN.md, "The skin", has the whole table with sizes).
 enum BitmapId : int {

@@ -1,5 +1,5 @@
 #pragma once
-// The skin's layout table (Part 2.4): position index 0..74 -> rectangle in
+// The skin's layout table: position index 0..74 -> rectangle in
 // window coordinates (left, top, right, bottom; right and bottom 0 where only a
 // position is given). The skin generator draws the background (bitmap 511)
 // from the same table, so the regions it paints and the rectangles the panel

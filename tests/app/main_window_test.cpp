@@ -1,4 +1,4 @@
-// The main window (Part 2.1) in process, on a scripted editor: start-up order,
+// The main window in process, on a scripted editor: start-up order,
 // title, fixed size (at least 100 x 100), no maximise box, timer 1 at 20 ms,
 // idle then quit query on every tick, both shut-down paths. Then the real
 // nym-control: --version, --help, a bad option, and a run on the offscreen

@@ -1,4 +1,4 @@
-// The parameter registry (Part 2.3): the four scales, mode 0's master volume,
+// The parameter registry: the four scales, mode 0's master volume,
 // an empty table for any other mode.
 #include <gtest/gtest.h>
 
@@ -109,7 +109,7 @@ TEST(Registry, ModeZeroHoldsTheMasterVolume) {
     EXPECT_EQ(info.FirstId(), 0u);
     const CQMXParamDescriptor* d = info.Descriptor(0);
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->name, "Mater Volume");  // the Part's spelling
+    EXPECT_EQ(d->name, "Mater Volume");  // the parameter's spelling, kept
     EXPECT_EQ(d->units, std::vector<std::string>{""});
     EXPECT_EQ(d->minimum, 0.0);
     EXPECT_EQ(d->maximum, 1.0);

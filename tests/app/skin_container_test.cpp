@@ -1,4 +1,4 @@
-// The skin container (Part 2.4): all 68 ids load from the compiled-in skin in
+// The skin container: all 68 ids load from the compiled-in skin in
 // their order, a skin folder replaces them (png before bmp), an id that loads
 // nowhere gives null, reloading replaces, and the layout table.
 #include <gtest/gtest.h>
