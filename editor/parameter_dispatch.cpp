@@ -357,15 +357,22 @@ void CNymInstallerDlg::Mute(int32_t task) {
         return;
     }
     const bool wantedState = r && r->mute;
+    const int32_t chain = ChainOf(task);
+    // A soloed speaker leaves the solo together with its chain before the
+    // mute applies to both; otherwise the chain, still soloed, would keep the
+    // speaker from being muted and its release would unmute it again.
+    for (const int32_t t : {task, chain}) {
+        const CSpeakerData* s = SpeakerOfTask(t);
+        if (s && s->solo) SoloOne(t, false);
+    }
     MuteOne(task, wantedState);
-    if (const int32_t chain = ChainOf(task); chain >= 0) MuteOne(chain, wantedState);
+    if (chain >= 0) MuteOne(chain, wantedState);
     RefreshAllMuteLabel();
 }
 
 void CNymInstallerDlg::MuteOne(int32_t task, bool wantedState) {
     CSpeakerData* r = SpeakerOfTask(task);
     if (!r) return;
-    if (r->solo) SoloOne(task, false);
     if (AnySoloed()) {
         SetMuteButton(*r, false);
         SendMute(*r, true);

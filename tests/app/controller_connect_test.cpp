@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QWindow>
 
-#include "controller_fixture.h"
+#include "support/controller_fixture.h"
 #include "editor/panel_state.h"
 #include "editor/panel_tags.h"
 
@@ -83,12 +83,13 @@ TEST_F(ControllerTest, DemoAndSurroundDemo) {
 TEST_F(ControllerTest, RescanStartsOverWithANewEngineAndExitCloses) {
     Start();
     ASSERT_TRUE(WaitFor([&] { return panel.dialog.notFound; }));
-    const int32_t first = controller->Handle();
+    EXPECT_EQ(panel.enginesGiven, 1);
     StartNetwork("stereo", 2);
     panel.dialog.selectedPort = 2;
     panel.dialog.action = kComActionRescan;
     ASSERT_TRUE(WaitFor([&] { return controller->IsConnected(); }, 20s));
-    EXPECT_NE(controller->Handle(), first);
+    EXPECT_EQ(panel.enginesGiven, 2);  // a new engine instance
+    EXPECT_EQ(panel.engineHandle, controller->Handle());
     EXPECT_EQ(controller->Settings().comPort, 2);
 
     controller.reset();

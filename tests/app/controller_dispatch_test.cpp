@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QWindow>
 
-#include "controller_fixture.h"
+#include "support/controller_fixture.h"
 #include "editor/bass_management.h"
 #include "editor/panel_state.h"
 #include "editor/panel_tags.h"
@@ -105,7 +105,7 @@ TEST_F(Dispatch, MuteWhileAnotherIsSoloedLeavesItsButtonOffAndKeepsItMuted) {
     EXPECT_EQ(panel.Value(kMuteL), 0.0f);
     EXPECT_FALSE(controller->SpeakerOfTask(1)->mute);
     EXPECT_TRUE(SimMuted(0));
-    // Mute on the soloed speaker takes it out of the solo: nobody is soloed, it is muted.
+    // Mute on the soloed speaker takes it and its chain out of the solo; both end muted.
     Press(26);
     EXPECT_EQ(FramesAfter(1), std::vector<Bytes>{MuteFrame(kMaskRS | kMaskRsChain)});
     EXPECT_FALSE(controller->SpeakerOfTask(6)->solo);
@@ -238,8 +238,11 @@ TEST_F(Dispatch, SleepAndStandbyGoThroughTheirTables) {
     EXPECT_EQ(FramesAfter(1), std::vector<Bytes>{SetFrame(0, 8, 1)});
     controller->ParameterDispatch(tag::kBacklight, 2.0f);  // "Auto"
     EXPECT_EQ(FramesAfter(1), std::vector<Bytes>{SetFrame(0, 8, 1 | (2 << 6))});
-    // Read back, each box shows the entry that was chosen.
-    ASSERT_TRUE(WaitFor([&] { return panel.Value(tag::kBacklight) == 2.0f; }));
+    // Read back from the speakers (a report makes the controller read them),
+    // each box shows the entry that was chosen.
+    ASSERT_TRUE(net->Sim().Knob(1, 0, 300));
+    ASSERT_TRUE(WaitFor([&] { return controller->Wanted().volume == 300; }));
+    EXPECT_EQ(panel.Value(tag::kBacklight), 2.0f);
     EXPECT_EQ(panel.Value(tag::kSleepMode), 3.0f);
     EXPECT_EQ(panel.Value(tag::kStandbyMode), 0.0f);
 }

@@ -1,6 +1,6 @@
 // Link groups from the panel: marks into groups, colours, the file written on
 // the next tick and read back on the next start.
-#include "controller_fixture.h"
+#include "support/controller_fixture.h"
 #include "editor/panel_tags.h"
 
 namespace nym::test {

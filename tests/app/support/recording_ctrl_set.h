@@ -40,7 +40,10 @@ public:
     void setButtonLines(int32_t tag, const QString& first, const QString& second) override { lines[tag] = {first, second}; }
     void setSelectionColour(int32_t speaker, const QColor& colour) override { colours[speaker] = colour; }
     bool isParamBoxOpen() const override { return paramBoxOpen; }
-    void setEngineHandle(int32_t handle) override { engineHandle = handle; }
+    void setEngineHandle(int32_t handle) override {
+        engineHandle = handle;
+        ++enginesGiven;
+    }
     void setPresetList(const std::vector<PresetEntry>& entries) override { presets = entries; }
     void selectPreset(int32_t number) override { selectedPreset = number; }
     int32_t selectedPresetNumber() const override { return selectedPreset; }
@@ -66,6 +69,7 @@ public:
     std::vector<int32_t> marked;  // speaker indices the user marked for the link groups
     int32_t selectedPreset = 0;
     int32_t engineHandle = -1;
+    int enginesGiven = 0;  // engine instances handed over
     CSpeakerData* shownSpeaker = nullptr;
     bool paramBoxOpen = false;
     int ticks = 0;
