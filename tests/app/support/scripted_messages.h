@@ -1,0 +1,38 @@
+#pragma once
+// A message-box answerer for tests: records every box and answers from a
+// queue. A box that comes with no answer queued fails the test.
+#include <deque>
+#include <vector>
+
+#include <QString>
+
+#include "app/messages.h"
+
+namespace nym::test {
+
+struct ShownMessage {
+    QString caption;
+    QString text;
+    int symbol;
+    int buttons;
+};
+
+class ScriptedMessages final : public nym::Messages {
+public:
+    // Installs itself; the previous answerer comes back on destruction.
+    ScriptedMessages();
+    ~ScriptedMessages() override;
+    ScriptedMessages(const ScriptedMessages&) = delete;
+    ScriptedMessages& operator=(const ScriptedMessages&) = delete;
+
+    void Answer(int code) { answers_.push_back(code); }
+    const std::vector<ShownMessage>& Shown() const { return shown_; }
+    int Show(QWidget* owner, const QString& caption, const QString& text, int symbol, int buttons) override;
+
+private:
+    std::deque<int> answers_;
+    std::vector<ShownMessage> shown_;
+    nym::Messages* previous_;
+};
+
+}  // namespace nym::test
