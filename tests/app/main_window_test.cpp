@@ -68,7 +68,7 @@ private:
     Script& s_;
 };
 
-TEST(MainWindow, StartsUpInThePartsOrder) {
+TEST(MainWindow, StartsUpInOrder) {
     Script s;
     MainWindow window(std::make_unique<ScriptedEditor>(s));
     const std::vector<std::string> expected = {"createControlSet 0", "open", "getRect"};

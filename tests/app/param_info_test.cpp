@@ -19,7 +19,7 @@ struct ScaleCase {
 
 class ScaleToPlainCases : public ::testing::TestWithParam<ScaleCase> {};
 
-TEST_P(ScaleToPlainCases, GivesThePartsValue) {
+TEST_P(ScaleToPlainCases, GivesTheScalesValue) {
     const ScaleCase& c = GetParam();
     EXPECT_NEAR(ScaleToPlain(c.normalised, c.scale, c.a, c.b), c.plain, 0.005);
 }
@@ -56,7 +56,7 @@ struct NormCase {
 
 class ScaleToNormalisedCases : public ::testing::TestWithParam<NormCase> {};
 
-TEST_P(ScaleToNormalisedCases, GivesThePartsValue) {
+TEST_P(ScaleToNormalisedCases, GivesTheScalesValue) {
     const NormCase& c = GetParam();
     EXPECT_NEAR(ScaleToNormalised(c.plain, c.scale, c.a, c.b), c.normalised, 1e-9);
 }

@@ -54,7 +54,7 @@ struct LoadCase {
 
 class SettingsLoad : public ::testing::TestWithParam<LoadCase> {};
 
-TEST_P(SettingsLoad, ReadsAsThePartSays) {
+TEST_P(SettingsLoad, ReadsAsTheFormatSays) {
     const LoadCase& c = GetParam();
     test::TempDir dir;
     dir.Write("NYMSETTINGS.INI", c.text);

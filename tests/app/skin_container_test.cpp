@@ -40,7 +40,7 @@ private:
     bool hadSaved_ = false;
 };
 
-TEST_F(Skin, SixtyEightIdsInThePartsOrder) {
+TEST_F(Skin, SixtyEightIdsInLoadOrder) {
     const int expected[] = {511, 500, 501, 502, 503, 504, 505, 506, 507, 508, 512, 509, 100, 101, 102, 103, 104,
                             105, 106, 107, 108, 109, 110, 111, 112, 113, 120, 121, 122, 123, 124, 125, 600, 201,
                             202, 203, 204, 205, 206, 207, 250, 251, 252, 253, 300, 301, 302, 303, 304, 305, 306,
