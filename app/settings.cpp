@@ -1,5 +1,7 @@
 #include "app/settings.h"
 
+#include "app/atomic_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,20 +74,6 @@ void ApplyLine(const std::string& line, Settings& settings, bool (&seen)[kKeyCou
         }
         return;
     }
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 std::string WithSlash(std::string folder) {
@@ -173,29 +161,7 @@ std::string FormatSettings(const Settings& settings) {
 }
 
 bool SaveSettings(const std::string& path, const Settings& settings) {
-    const std::string text = FormatSettings(settings);
-    // The temporary file sits next to the target (rename does not cross file
-    // systems) and carries the process id, so two programs never share one.
-    const std::string temp = path + "." + std::to_string(::getpid()) + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    // fsync before rename: otherwise a crash could leave the new name on
-    // blocks that were never written.
-    const bool written = WriteAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // Make the rename itself durable; the file is complete either way.
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    return WriteFileAtomically(path, FormatSettings(settings));
 }
 
 }  // namespace nym

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "editor/atomic_file.h"
+#include "app/atomic_file.h"
 
 namespace {
 

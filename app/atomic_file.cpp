@@ -1,4 +1,4 @@
-#include "editor/atomic_file.h"
+#include "app/atomic_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,6 +26,14 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
     if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
+    }
+    // Make the rename itself durable; the file is complete either way.
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return true;
 }
