@@ -176,6 +176,9 @@ bool CDavizezRemote::Tick() {
     if (runMode_ != kRunNormal) return false;
     const int32_t n = transport_.Base().ReadAvailable(rxRaw_);
     if (n > 0) parser_.Feed(rxRaw_, static_cast<std::size_t>(n));
+    // An unplugged adapter is reported on the tick that notices it, not
+    // after the bus silence has run out.
+    if (transport_.Port().DeviceGone()) return false;
     parser_.Parse();
 
     const uint32_t now = clock::Now();
