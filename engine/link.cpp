@@ -124,7 +124,8 @@ bool CDavizezRemote::GetConnectState(uint16_t* port, uint32_t* state, uint32_t* 
     switch (connectState_) {
         case kStateListening:
         case kStateScanning: {
-            bool usedUp = clock::After(clock::Now(), portDeadline_);
+            // A port that did not open has nothing to listen to.
+            bool usedUp = clock::After(clock::Now(), portDeadline_) || !transport_.Port().IsOpen();
             if (usedUp && scanAllPorts_) usedUp = !OpenNextSearchPort();
             if (usedUp) {
                 connectState_ = kStateNoSpeakers;
