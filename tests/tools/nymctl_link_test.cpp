@@ -207,6 +207,33 @@ TEST_F(NymctlLink, ABusyPortIsReportedAsBusyByEveryVerb) {
     EXPECT_EQ(o.out, "COM1: bus token seen\n");
 }
 
+TEST_F(NymctlLink, AKilledHostLeavesThePortFreeForTheNextUser) {
+    constexpr uid_t kNobody = 65534;
+    const std::string device = net.DevicePath();
+    // Root opens an exclusive device anyway: the next user must be an
+    // ordinary one, who may use the device and the data folder.
+    Nymctl next(dir.Path());
+    next.MapPort(1, device);
+    if (getuid() == 0) {
+        ASSERT_EQ(chmod(device.c_str(), 0666), 0);
+        ASSERT_EQ(chmod(dir.Path().c_str(), 0777), 0);
+        next.AsUser(kNobody);
+    }
+    for (const int signal : {SIGKILL, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        auto watch = nymctl.Start({"watch"});
+        ASSERT_TRUE(watch);
+        ASSERT_TRUE(watch->WaitForOutput("watching", 10s)) << watch->Out();
+        watch->Signal(signal);
+        watch->Finish(10s);
+        ASSERT_TRUE(Eventually([&] { return !net.Sim().HostConnected(); }));
+        const Outcome o = next.Run({"list"});
+        if (o.code == 126) GTEST_SKIP() << "cannot switch to the user nobody, and root opens an exclusive device anyway";
+        EXPECT_EQ(o.code, 0) << o.err;
+        EXPECT_EQ(o.out.rfind("COM1: 6 speakers", 0), 0u) << o.out;
+    }
+}
+
 TEST(NymctlHelp, NamesEveryOption) {
     TempDir dir;
     const Outcome o = Nymctl(dir.Path()).Run({"--help"});
