@@ -1,5 +1,6 @@
 #include "engine/clock.h"
 
+#include <poll.h>
 #include <time.h>
 
 namespace nym::clock {
@@ -20,9 +21,16 @@ uint32_t Now() { return g_source ? g_source() : RealNow(); }
 
 void Wait(uint32_t ms) {
     const uint32_t end = Now() + ms;
-    while (static_cast<int32_t>(end - Now()) > 0) {
+    for (;;) {
+        const int32_t left = static_cast<int32_t>(end - Now());
+        if (left <= 0) return;
+        // A signal or an early wake-up only shortens one sleep: the deadline
+        // is checked again on the clock.
+        if (g_source == nullptr) poll(nullptr, 0, left);
     }
 }
+
+bool IsReal() { return g_source == nullptr; }
 
 void SetSource(Source source) { g_source = source; }
 

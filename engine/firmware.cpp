@@ -11,6 +11,8 @@ namespace nym {
 namespace {
 
 constexpr uint8_t kStatusFailed = 2;  // statuses above this stop the stream
+// What a speaker that missed the end of a cut-short stream is recorded with.
+constexpr uint8_t kStatusBlockMissing = 5;
 constexpr int kRegistrationRounds = 4;
 constexpr int kEndRounds = 8;
 
@@ -129,18 +131,31 @@ void CDavizezRemote::EndUpload() {
 
 const NymUploadResult* CDavizezRemote::UploadFile(const char* fileName, uint8_t typeFlag, uint8_t sendLoaderMode,
                                                   uint8_t broadcast, uint32_t port, NymProgressFn progress) {
+    // The whole file is checked before anything is sent: a file refused after
+    // the loader-mode message would leave the speakers stranded in loader mode.
+    const bool usable = uploadFile_.Open(fileName);
+    uploadFile_.Close();
+    if (!usable) {
+        for (NymUploadResult& r : uploadResults_) r.lastBlock = -1;
+        uploadSpeakerCount_ = 0;
+        return uploadResults_;
+    }
+    const uint8_t remembered = runMode_;
+    const uint8_t device = broadcast ? frame::kBroadcast : 0x00;
     if (runMode_ == kRunNormal) Disconnect();
     transport_.OpenPort(static_cast<uint16_t>(port), false);
     parser_.SetLinkEstablished(true);
     runMode_ = kRunLoader;
+    const bool switched = sendLoaderMode != 0 && remembered != kRunLoader;
     if (sendLoaderMode) {
-        SendRunMode(broadcast ? frame::kBroadcast : 0x00, kRunLoader);
+        SendRunMode(device, kRunLoader);
         clock::Wait(1000);
     }
     ResetLinkState();
     uploadFlag_ = typeFlag ? 64 : 0;
     if (!uploadFile_.Open(fileName)) {
-        // Refused for its file: nothing is sent and no port stays open.
+        // The file changed since it was checked: nothing more is sent and no
+        // port stays open.
         EndUpload();
         return uploadResults_;
     }
@@ -170,8 +185,14 @@ const NymUploadResult* CDavizezRemote::UploadFile(const char* fileName, uint8_t 
     }
     // Bus tokens are bytes too: what counts is that a speaker registered.
     if (!heard || uploadSpeakerCount_ == 0) {
-        // Nobody answered the header: no block and no run mode message.
+        // Nobody answered the header: no block. A loader-mode switch made
+        // for this upload is undone, as the version query undoes its own.
         uploadAbort_ = 1;
+        if (switched) {
+            runMode_ = remembered;
+            SendRunMode(device, remembered == 0xFF ? kRunNormal : remembered & 0x7F);
+            clock::Wait(1000);
+        }
         EndUpload();
         return uploadResults_;
     }
@@ -183,17 +204,22 @@ const NymUploadResult* CDavizezRemote::UploadFile(const char* fileName, uint8_t 
         }
         return false;
     };
+    const uint32_t blocksInFile =
+        (static_cast<uint32_t>(uploadPayloadLength_) + kFirmwareBlockBytes - 1) / kFirmwareBlockBytes;
+    uint32_t blocksSent = 0;
     while (!uploadAbort_) {
         std::memset(uploadBlock_, 0, sizeof uploadBlock_);
         blockLength_ = static_cast<uint32_t>(uploadFile_.ReadBlock(uploadBlock_, sizeof uploadBlock_));
         if (blockLength_ == 0) break;
         n = frame::BuildUploadBlock(txBuffer_, blockCounter_, uploadBlock_, blockLength_);
         blockCounter_ = (blockCounter_ + 1) & 0x7F;
-        transport_.WriteRaw(txBuffer_, n);
+        // A block that did not go out whole ends the stream.
+        if (!transport_.WriteRaw(txBuffer_, n)) break;
+        ++blocksSent;
         clock::Wait(packetLatency_);
         PumpReceive();
         if (progress != nullptr) progress();
-        if (anyFailed()) break;
+        if (anyFailed() || transport_.Port().DeviceGone()) break;
     }
 
     uploadFile_.Close();
@@ -209,6 +235,13 @@ const NymUploadResult* CDavizezRemote::UploadFile(const char* fileName, uint8_t 
     if (uploadType_ >= 3) runMode_ = kRunNormal;
     if (anyFailed()) runMode_ = kRunLoader;
     if (runMode_ != kRunLoader) SendRunMode(frame::kBroadcast, runMode_);
+    // The run mode above follows what the speakers reported; the records
+    // must not claim a whole image where the stream stopped short.
+    if (blocksSent < blocksInFile) {
+        for (uint8_t i = 0; i < uploadSpeakerCount_; ++i) {
+            if (uploadResults_[i].status <= kStatusFailed) uploadResults_[i].status = kStatusBlockMissing;
+        }
+    }
     clock::Wait(1000);
     transport_.Port().Close();
     parser_.SetLinkEstablished(false);

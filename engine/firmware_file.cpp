@@ -47,9 +47,10 @@ struct Text {
     }
 };
 
-// Opens a regular file for reading; -1 for anything else.
+// Opens a regular file for reading; -1 for anything else. O_NONBLOCK keeps
+// the open of a FIFO from waiting for a writer; regular files ignore it.
 int OpenRegular(const char* path, off_t* size) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -104,7 +105,9 @@ bool DescribeFirmwareFile(const char* path, char* text, uint32_t* length) {
         t.Put("ERROR while obtaining fileinfo (invalid file)");
         return false;
     }
-    if (size <= 0 || static_cast<uint64_t>(size) > UINT32_MAX) {
+    // The upload refuses a payload its header could not announce; so does
+    // the description, so that the two never disagree about a file.
+    if (size <= 0 || static_cast<uint64_t>(size) > kFirmwareHeaderBytes + kMaxFirmwarePayload) {
         ::close(fd);
         t.Put("ERROR while obtaining fileinfo (fileLength)");
         return false;

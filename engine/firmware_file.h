@@ -29,7 +29,8 @@ uint32_t RegionSize(uint32_t type);
 // in "Nym15 V1.05 2013/11/4", or writes one of the error texts:
 //   "ERROR - No file specified"                       empty path or nullptr
 //   "ERROR while obtaining fileinfo (invalid file)"   cannot be opened, or not a regular file
-//   "ERROR while obtaining fileinfo (fileLength)"     empty, or longer than 32 bits can count
+//   "ERROR while obtaining fileinfo (fileLength)"     empty, or a payload longer than
+//                                                     kMaxFirmwarePayload (the upload refuses it)
 //   "ERROR while obtaining fileinfo (read)"           fewer than 7 bytes
 // length receives the file length in bytes once it is known (may be nullptr).
 // True when the description was written and its date is plausible: year

@@ -124,7 +124,8 @@ bool CDavizezRemote::GetConnectState(uint16_t* port, uint32_t* state, uint32_t* 
     switch (connectState_) {
         case kStateListening:
         case kStateScanning: {
-            bool usedUp = clock::After(clock::Now(), portDeadline_);
+            // A port that did not open has nothing to listen to.
+            bool usedUp = clock::After(clock::Now(), portDeadline_) || !transport_.Port().IsOpen();
             if (usedUp && scanAllPorts_) usedUp = !OpenNextSearchPort();
             if (usedUp) {
                 connectState_ = kStateNoSpeakers;
@@ -176,6 +177,9 @@ bool CDavizezRemote::Tick() {
     if (runMode_ != kRunNormal) return false;
     const int32_t n = transport_.Base().ReadAvailable(rxRaw_);
     if (n > 0) parser_.Feed(rxRaw_, static_cast<std::size_t>(n));
+    // An unplugged adapter is reported on the tick that notices it, not
+    // after the bus silence has run out.
+    if (transport_.Port().DeviceGone()) return false;
     parser_.Parse();
 
     const uint32_t now = clock::Now();

@@ -14,6 +14,8 @@ namespace nym {
 namespace {
 
 constexpr const char kFileName[] = "Preset.ini";
+// Where a file the reader refuses is kept before it is rewritten.
+constexpr const char kBadSuffix[] = ".bad";
 constexpr const char kErrName[] = "ERROR invalid file name";
 constexpr const char kErrCreate[] = "ERROR while creating new file (invalid file)";
 constexpr const char kErrWrite[] = "ERROR while creating new file (writing data)";
@@ -41,6 +43,9 @@ std::size_t AppendNumber(char* dst, std::size_t size, std::size_t at, uint32_t v
     reversed[n] = '\0';
     return Append(dst, size, at, reversed);
 }
+
+// The outcome of the last rewrite, for LastPresetWriteError.
+char gLastWriteError[256] = "";
 
 bool WriteAll(int fd, const char* data, std::size_t n) {
     while (n > 0) {
@@ -85,12 +90,20 @@ bool PresetFile::Fail(const char* message) {
     return false;
 }
 
+bool PresetFile::FailWrite(const char* message) {
+    Append(gLastWriteError, sizeof gLastWriteError, 0, message);
+    return Fail(message);
+}
+
+const char* LastPresetWriteError() { return gLastWriteError; }
+
 void PresetFile::CloseFile() {
     if (file >= 0) ::close(file);
     file = -1;
 }
 
 bool PresetFile::WriteNames() {
+    gLastWriteError[0] = '\0';
     PresetNameTable& table = PresetNames();
     textLength = 0;
     text[0] = '\0';
@@ -106,8 +119,20 @@ bool PresetFile::WriteNames() {
         textLength += static_cast<uint32_t>(n);
         text[textLength++] = '\n';
     }
-    if (!PathIsValid()) return Fail(kErrName);
-    if (!fits) return Fail(kErrWrite);
+    if (!PathIsValid()) return FailWrite(kErrName);
+    if (!fits) return FailWrite(kErrWrite);
+
+    // A file the user protected by taking away its write permission stays
+    // as it is: the rename below would replace it regardless.
+    struct stat old;
+    const bool oldFile = ::stat(filePath, &old) == 0 && S_ISREG(old.st_mode);
+    if (oldFile) {
+        const int probe = ::open(filePath, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (probe < 0) return FailWrite(kErrCreate);
+        ::close(probe);
+    }
+    // The reader refuses a file this large; what the user had is kept aside.
+    const bool keepOld = oldFile && old.st_size >= static_cast<off_t>(kPresetFileLimit);
 
     // The temporary file carries the process id so that two programs sharing
     // the folder never write into the same one.
@@ -118,26 +143,36 @@ bool PresetFile::WriteNames() {
     Append(tempPath, sizeof tempPath, t, ".tmp");
 
     file = ::open(tempPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (file < 0) return Fail(kErrCreate);
+    if (file < 0) return FailWrite(kErrCreate);
+    // The new file keeps the permissions of the one it replaces.
+    const bool moded = !oldFile || ::fchmod(file, old.st_mode & 07777) == 0;
     // fsync before rename: otherwise a crash could leave the new name on
     // blocks that were never written.
-    const bool written = WriteAll(file, text, textLength) && ::fsync(file) == 0;
+    const bool written = moded && WriteAll(file, text, textLength) && ::fsync(file) == 0;
     const bool closed = ::close(file) == 0;
     file = -1;
     if (!written || !closed) {
         ::unlink(tempPath);
-        return Fail(kErrWrite);
+        return FailWrite(kErrWrite);
+    }
+    char badPath[kPresetPathLimit + 8];
+    Append(badPath, sizeof badPath, Append(badPath, sizeof badPath, 0, filePath), kBadSuffix);
+    if (keepOld && ::rename(filePath, badPath) != 0) {
+        ::unlink(tempPath);
+        return FailWrite(kErrCreate);
     }
     if (::rename(tempPath, filePath) != 0) {
         ::unlink(tempPath);
-        return Fail(kErrCreate);
+        if (keepOld) ::rename(badPath, filePath);
+        return FailWrite(kErrCreate);
     }
     return true;
 }
 
 bool PresetFile::ReadNames() {
     if (!PathIsValid()) return Fail(kErrName);
-    file = ::open(filePath, O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO in the file's place must not hold the open.
+    file = ::open(filePath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (file < 0) return Fail(kErrOpen);
     struct stat st;
     if (::fstat(file, &st) != 0) {
@@ -184,7 +219,13 @@ bool PresetFile::ReadNames() {
         std::memcpy(table[k], text + i, n);
         table[k][n] = '\0';
         ++k;
-        i += n + 1;
+        i += n;
+        // The rest of an over-long line is discarded, so that line n always
+        // names preset n.
+        if (n == kPresetNameSize - 1) {
+            while (i < length && text[i] != '\n') ++i;
+        }
+        ++i;
     }
     return true;
 }

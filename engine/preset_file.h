@@ -32,7 +32,11 @@ public:
     // Rewrites the file from the table through a temporary file in the same
     // folder that is renamed over the old one, so a failure at any point
     // leaves the previous file as it was. A text of kPresetFileLimit bytes or
-    // more is refused with the writing error and nothing is touched.
+    // more is refused with the writing error and nothing is touched. An
+    // existing file keeps its permission bits; one that is not writable
+    // (a user protecting it) is refused with the creating error. An existing
+    // file the reader refuses for its size is kept as Preset.ini.bad
+    // (replacing an older one) before the new file takes its name.
     bool WriteNames();
     // Copies the name of index 0..31 into buffer: at most size - 1 characters
     // and a terminator; a size of 0 or less writes nothing. User presets
@@ -54,6 +58,8 @@ private:
     void FormPath();
     bool PathIsValid();
     bool Fail(const char* message);
+    // Fail, and the outcome of this rewrite for LastPresetWriteError.
+    bool FailWrite(const char* message);
     void CloseFile();
 
     int file = -1;            // open descriptor, or -1
@@ -65,6 +71,11 @@ private:
     char folder[kPresetFolderSize];
     uint8_t loaded = 0;       // 1 once the file has been read
 };
+
+// The error text of the last rewrite of Preset.ini in this process; "" when
+// it succeeded or none was tried. The exported calls pass no result on, so
+// a program that changes names reads this after each change.
+const char* LastPresetWriteError();
 
 // Stores preset names that the master speaker reported (group 7 of a values
 // reply): bytes are the raw name bytes after the start byte, up to the end

@@ -59,7 +59,7 @@ void CDavizezCom::SendFrame(uint8_t command, uint8_t device, uint8_t* buffer) {
     if (n != 0) Port().Write(buffer, n);
 }
 
-void CDavizezCom::WriteRaw(const uint8_t* bytes, std::size_t count) { Port().Write(bytes, count); }
+bool CDavizezCom::WriteRaw(const uint8_t* bytes, std::size_t count) { return Port().Write(bytes, count); }
 
 void CDavizezCom::SendConnectRequest() {
     Port().Flush();

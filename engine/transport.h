@@ -54,8 +54,9 @@ public:
     // frame (start, device, command, checksum) and writes it. buffer holds
     // frame::kMaxFrame bytes; without an 0xF7 in it nothing is sent.
     void SendFrame(uint8_t command, uint8_t device, uint8_t* buffer);
-    // Writes a finished frame or raw bytes (the token answer) as they are.
-    void WriteRaw(const uint8_t* bytes, std::size_t count);
+    // Writes a finished frame or raw bytes (the token answer) as they are;
+    // true when every byte was written.
+    bool WriteRaw(const uint8_t* bytes, std::size_t count);
     // Flushes the port, then sends the connect request with the host serial.
     void SendConnectRequest();
     // Opens the port (and sends the connect request if asked). Always true:

@@ -1,6 +1,10 @@
 #include "sim/config.h"
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -369,14 +373,36 @@ bool ParseNetwork(const std::string& text, const std::string& source, Network& o
 }
 
 bool LoadNetworkFile(const std::string& path, Network& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // O_NONBLOCK: a FIFO must not hold the open until someone writes to it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         error = path + ": cannot be read: " + std::strerror(errno);
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseNetwork(text.str(), path, out, error);
+    auto refuse = [&](const std::string& why) {
+        ::close(fd);
+        error = path + ": " + why;
+        return false;
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return refuse(std::string("cannot be read: ") + std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) return refuse("is a directory");
+    // Devices and FIFOs may never end (/dev/zero): only regular files.
+    if (!S_ISREG(st.st_mode)) return refuse("not a regular file");
+    if (st.st_size > static_cast<off_t>(kMaxNetworkFileBytes)) return refuse("larger than 1 MiB");
+    // The file may grow while it is read: the limit holds for what is read.
+    std::string text;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return refuse(std::string("cannot be read: ") + std::strerror(errno));
+        if (n == 0) break;
+        text.append(buf, static_cast<std::size_t>(n));
+        if (text.size() > kMaxNetworkFileBytes) return refuse("larger than 1 MiB");
+    }
+    ::close(fd);
+    return ParseNetwork(text, path, out, error);
 }
 
 }  // namespace nym::sim

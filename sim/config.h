@@ -15,7 +15,13 @@ namespace nym::sim {
 // the line and the key at fault, e.g. "studio.conf:12: word.40: index must be 0..34".
 bool ParseNetwork(const std::string& text, const std::string& source, Network& out, std::string& error);
 
-// Reads and parses a file; the file name is the source in messages.
+// Network files larger than this are refused unread.
+inline constexpr std::size_t kMaxNetworkFileBytes = 1 << 20;
+
+// Reads and parses a file; the file name is the source in messages. Only a
+// regular file of at most kMaxNetworkFileBytes is read; anything else is
+// refused as "FILE: is a directory", "FILE: not a regular file" or
+// "FILE: larger than 1 MiB".
 bool LoadNetworkFile(const std::string& path, Network& out, std::string& error);
 
 }  // namespace nym::sim

@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "sim/builtin.h"
 #include "sim/config.h"
@@ -27,9 +30,11 @@ const char kUsage[] =
     "  --trace FILE        write every frame, decoded, to FILE\n"
     "  --trace-tokens      trace tokens and token answers too\n"
     "  --seed N            seed for checksum corruption and noise (default 1)\n"
+    "  --control FIFO      read commands from FIFO too (created if missing)\n"
     "  --list              list the built-in networks\n"
     "  --help              this text\n"
-    "Commands on standard input: type help.\n";
+    "Commands on standard input (when it is not a terminal, or nym-sim runs in\n"
+    "the foreground) and on the control FIFO: type help.\n";
 
 void Put(int fd, const std::string& s) {
     std::size_t done = 0;
@@ -55,6 +60,60 @@ std::atomic<int> g_stopWrite{-1};
 void OnStopSignal(int) {
     const char b = 's';
     [[maybe_unused]] const ssize_t n = write(g_stopWrite.load(), &b, 1);
+}
+
+// A source of command lines: standard input or the control FIFO.
+struct Channel {
+    int fd = -1;
+    bool terminal = false;  // a terminal: read only in the foreground
+    std::string pending;
+
+    // Whether reading now is safe: a background job that reads its
+    // controlling terminal is stopped (SIGTTIN). A terminal that is not ours
+    // to control (tcgetpgrp fails) never stops us.
+    bool Readable() const {
+        if (fd < 0) return false;
+        if (!terminal) return true;
+        const pid_t foreground = tcgetpgrp(fd);
+        return foreground < 0 || foreground == getpgrp();
+    }
+};
+
+// Reads what is there and runs each whole line; false when the channel ended.
+bool Drain(Channel& c, Simulator& sim, int out, bool& quit) {
+    char buf[512];
+    const ssize_t n = read(c.fd, buf, sizeof buf);
+    if (n < 0) return errno == EINTR || errno == EAGAIN || errno == EIO;  // EIO: moved to the background
+    if (n == 0) return false;
+    c.pending.append(buf, static_cast<std::size_t>(n));
+    for (std::size_t eol; !quit && (eol = c.pending.find('\n')) != std::string::npos;) {
+        const std::string line = c.pending.substr(0, eol);
+        c.pending.erase(0, eol + 1);
+        Put(out, RunCommand(sim, line, quit));
+    }
+    if (c.pending.size() > 4096) c.pending.clear();  // no line is that long
+    return true;
+}
+
+// Opens (creating if missing) the control FIFO for reading. It is opened
+// read-write, so that it never reads as ended when a writer closes.
+int OpenControl(const std::string& path, std::string& error) {
+    if (mkfifo(path.c_str(), 0600) != 0 && errno != EEXIST) {
+        error = path + ": cannot create: " + std::strerror(errno);
+        return -1;
+    }
+    const int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = path + ": cannot open: " + std::strerror(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) {
+        close(fd);
+        error = path + ": not a FIFO";
+        return -1;
+    }
+    return fd;
 }
 
 }  // namespace
@@ -87,6 +146,8 @@ bool ParseArguments(const std::vector<std::string>& args, ProgramOptions& out, s
             sawNetwork = true;
         } else if (a == "--config") {
             if (!value(o.configPath)) return false;
+        } else if (a == "--control") {
+            if (!value(o.controlPath)) return false;
         } else if (a == "--com") {
             if (!number(1, 20, n)) return false;
             o.com = static_cast<int>(n);
@@ -153,6 +214,14 @@ int Serve(const ProgramOptions& options, int in, int out, int err, int stopFd) {
         Put(err, "nym-sim: " + error + "\n");
         return 1;
     }
+    Channel control;
+    if (!options.controlPath.empty()) {
+        control.fd = OpenControl(options.controlPath, error);
+        if (control.fd < 0) {
+            Put(err, "nym-sim: " + error + "\n");
+            return 1;
+        }
+    }
     const std::string summary = "network \"" + net.name + "\": " + std::to_string(net.speakers.size()) +
                                 " speakers, host device id " + std::to_string(net.HostId());
     Simulator sim(std::move(net), options.sim);
@@ -167,12 +236,15 @@ int Serve(const ProgramOptions& options, int in, int out, int err, int stopFd) {
                                      : std::string("no pacing")) +
                  "; type help for commands\n");
 
-    std::string pending;
+    Channel input;
+    input.fd = in;
+    input.terminal = in >= 0 && isatty(in);
     bool quit = false;
-    bool inputOpen = in >= 0;
     while (!quit) {
-        pollfd fds[2] = {{stopFd, POLLIN, 0}, {inputOpen ? in : -1, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
+        const bool inputNow = input.Readable();
+        pollfd fds[3] = {{stopFd, POLLIN, 0}, {inputNow ? input.fd : -1, POLLIN, 0}, {control.fd, POLLIN, 0}};
+        // A terminal is looked at again now and then: fg brings it back.
+        if (poll(fds, 3, input.terminal && !inputNow ? 250 : -1) < 0) {
             if (errno == EINTR) continue;
             break;
         }
@@ -181,23 +253,11 @@ int Serve(const ProgramOptions& options, int in, int out, int err, int stopFd) {
             [[maybe_unused]] const ssize_t n = read(stopFd, &b, 1);
             break;
         }
-        if (fds[1].revents) {
-            char buf[512];
-            const ssize_t n = read(in, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                inputOpen = false;  // no more commands; serve until a signal
-                continue;
-            }
-            pending.append(buf, static_cast<std::size_t>(n));
-            for (std::size_t eol; !quit && (eol = pending.find('\n')) != std::string::npos;) {
-                const std::string line = pending.substr(0, eol);
-                pending.erase(0, eol + 1);
-                Put(out, RunCommand(sim, line, quit));
-            }
-            if (pending.size() > 4096) pending.clear();  // no line is that long
-        }
+        // No more commands on standard input: serve until a signal.
+        if (fds[1].revents && !Drain(input, sim, out, quit)) input.fd = -1;
+        if (!quit && fds[2].revents) Drain(control, sim, out, quit);
     }
+    if (control.fd >= 0) close(control.fd);
     sim.Stop();
     Put(err, "nym-sim: stopped\n");
     return 0;
@@ -216,17 +276,21 @@ int Main(int argc, char** argv, int in, int out, int err) {
         return 1;
     }
     g_stopWrite = pipeFds[1];
-    struct sigaction stop {}, oldInt {}, oldTerm {}, oldPipe {}, ignore {};
+    struct sigaction stop {}, oldInt {}, oldTerm {}, oldPipe {}, oldTtin {}, ignore {};
     stop.sa_handler = OnStopSignal;
     sigemptyset(&stop.sa_mask);
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGINT, &stop, &oldInt);
     sigaction(SIGTERM, &stop, &oldTerm);
     sigaction(SIGPIPE, &ignore, &oldPipe);
+    // Sent to the background between the look and the read, the read fails
+    // (EIO) instead of stopping the whole network.
+    sigaction(SIGTTIN, &ignore, &oldTtin);
     const int status = Serve(options, in, out, err, pipeFds[0]);
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGTERM, &oldTerm, nullptr);
     sigaction(SIGPIPE, &oldPipe, nullptr);
+    sigaction(SIGTTIN, &oldTtin, nullptr);
     g_stopWrite = -1;
     close(pipeFds[0]);
     close(pipeFds[1]);

@@ -14,6 +14,7 @@ struct ProgramOptions {
     int com = 1;                   // the N of the NYM_COM<N> line printed
     std::string network = "stereo";  // a built-in network
     std::string configPath;        // or a network file
+    std::string controlPath;       // --control: a FIFO for commands, besides standard input
     Options sim;
     bool list = false;             // --list: print the built-in networks
     bool help = false;
@@ -26,7 +27,9 @@ bool ParseArguments(const std::vector<std::string>& args, ProgramOptions& out, s
 // Builds the network the options ask for; false with a message.
 bool BuildNetwork(const ProgramOptions& options, Network& out, std::string& error);
 
-// Serves until "quit" arrives on in or anything arrives on stopFd. Writes
+// Serves until "quit" arrives on in (or the control FIFO) or anything
+// arrives on stopFd. A terminal on in is read only while nym-sim is in its
+// foreground: a job in the background that read it would be stopped. Writes
 // the device path and the NYM_COM line to out, messages to err. Returns
 // the exit status.
 int Serve(const ProgramOptions& options, int in, int out, int err, int stopFd);

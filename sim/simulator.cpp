@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -24,7 +26,6 @@ constexpr std::size_t kTokenRoom = 64;              // tokens wait while more th
 constexpr std::size_t kPacedChunk = 8;              // bytes written per paced step (about 4 ms)
 constexpr std::size_t kReceivedKept = 10000;
 constexpr auto kIdleWait = std::chrono::milliseconds(100);
-constexpr auto kHangupWait = std::chrono::milliseconds(10);
 // A late wake-up may catch up this much of the line's time in one go.
 constexpr auto kPaceSlack = std::chrono::milliseconds(5);
 
@@ -75,23 +76,35 @@ bool Simulator::Start(std::string* error) {
     tcsetattr(slave, TCSANOW, &t);
     char name[256] = {};
     const int nameError = ttyname_r(slave, name, sizeof name);
-    // The slave is closed so that only the host holds it: its opens and
-    // closes then show on the master as hang-ups.
-    close(slave);
-    if (nameError != 0) {
+    // The simulator keeps its own end of the device: a host that dies with
+    // the device in exclusive mode (TIOCEXCL) would otherwise leave it
+    // locked for every later host until the simulator ends, since the
+    // device lives as long as the simulator holds it. Hosts coming and
+    // going are seen through a watch on the device's opens and closes.
+    const int watch = nameError == 0 ? inotify_init1(IN_NONBLOCK | IN_CLOEXEC) : -1;
+    if (nameError != 0 || watch < 0 || inotify_add_watch(watch, name, IN_OPEN | IN_CLOSE) < 0) {
+        const int cause = nameError != 0 ? nameError : errno;
+        if (watch >= 0) close(watch);
+        close(slave);
         close(master);
-        return fail(std::string("cannot name the pseudo-terminal: ") + std::strerror(nameError));
+        return fail(std::string(nameError != 0 ? "cannot name the pseudo-terminal: " : "cannot watch the pseudo-terminal: ") +
+                    std::strerror(cause));
     }
+    fcntl(slave, F_SETFD, FD_CLOEXEC);
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
     fcntl(master, F_SETFD, FD_CLOEXEC);
     const int wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wake < 0) {
+        close(watch);
+        close(slave);
         close(master);
         return fail(std::string("cannot create an event descriptor: ") + std::strerror(errno));
     }
     {
         std::lock_guard<std::mutex> lock(mu_);
         master_ = master;
+        slave_ = slave;
+        watch_ = watch;
         wake_ = wake;
         path_ = name;
         start_ = Clock::now();
@@ -112,6 +125,7 @@ void Simulator::Stop() {
     if (master_ >= 0) close(master_);
     if (wake_ >= 0) close(wake_.exchange(-1));
     master_ = -1;
+    CloseOwnEnd();
     trace_.Close();
 }
 
@@ -316,6 +330,28 @@ void Simulator::OnEvent(const HostEvent& ev) {
     changed_.notify_all();
 }
 
+void Simulator::CountHostOpens() {
+    alignas(inotify_event) char buf[4096];
+    for (;;) {
+        const ssize_t got = read(watch_, buf, sizeof buf);
+        if (got <= 0) return;
+        for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= got;) {
+            inotify_event ev;
+            std::memcpy(&ev, buf + at, sizeof ev);
+            if (ev.mask & IN_OPEN) ++hostOpens_;
+            if ((ev.mask & IN_CLOSE) && hostOpens_ > 0) --hostOpens_;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + ev.len);
+        }
+    }
+}
+
+void Simulator::CloseOwnEnd() {
+    if (slave_ >= 0) close(slave_);
+    if (watch_ >= 0) close(watch_);
+    slave_ = watch_ = -1;
+    hostOpens_ = 0;
+}
+
 // Reads what the host sent; false when no host has the device open.
 bool Simulator::ReadHost(int fd) {
     uint8_t buf[4096];
@@ -348,6 +384,7 @@ void Simulator::Loop() {
             if (vanishRequested_ && !vanished_) {
                 close(master_);
                 master_ = -1;
+                CloseOwnEnd();
                 vanished_ = true;
                 hostConnected_ = false;
                 out_.clear();
@@ -367,9 +404,7 @@ void Simulator::Loop() {
             continue;
         }
 
-        // Is a host there? A hang-up without data means nobody has the device open.
-        pollfd probe{fd, POLLIN, 0};
-        poll(&probe, 1, 0);
+        // Is a host there? The watch counts the files hosts hold open.
         auto noteHost = [&](bool connected) {
             std::lock_guard<std::mutex> lock(mu_);
             if (connected == hostConnected_) return;
@@ -377,18 +412,26 @@ void Simulator::Loop() {
             reader_ = HostReader{};
             counters_.bytesLost += out_.size();
             out_.clear();
+            // Nothing meant for one host reaches the next. A host that went
+            // away, even killed, leaves no exclusive mode behind, as the
+            // last close of a real adapter does.
+            tcflush(slave_, TCIFLUSH);
+            if (!connected) ioctl(slave_, TIOCNXCL);
             TraceLocked("sim", nullptr, 0, connected ? "host opened the port" : "host closed the port");
             if (connected) nextToken = Clock::now() + period;
             changed_.notify_all();
         };
-        bool connected = !(probe.revents & POLLHUP) || (probe.revents & POLLIN);
+        // A new host is noted before its first bytes are read, so that the
+        // replies to them are not dropped as meant for an earlier host.
+        CountHostOpens();
+        const bool connected = hostOpens_ > 0;
         noteHost(connected);
-        if (connected && (probe.revents & POLLIN)) {
-            connected = ReadHost(fd);
-            noteHost(connected);
-        }
+        pollfd probe{fd, POLLIN, 0};
+        poll(&probe, 1, 0);
+        if (probe.revents & POLLIN) ReadHost(fd);
         if (!connected) {
-            poll(&wakeOnly, 1, static_cast<int>(kHangupWait.count()));
+            pollfd idle[2] = {{wake_, POLLIN, 0}, {watch_, POLLIN, 0}};
+            poll(idle, 2, static_cast<int>(kIdleWait.count()));
             uint64_t drained;
             [[maybe_unused]] const ssize_t r = read(wake_, &drained, sizeof drained);
             continue;
@@ -441,9 +484,11 @@ void Simulator::Loop() {
             else
                 wantWrite = true;
         }
-        pollfd fds[2] = {{wake_, POLLIN, 0}, {fd, static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0}};
+        pollfd fds[3] = {{wake_, POLLIN, 0},
+                         {fd, static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0},
+                         {watch_, POLLIN, 0}};
         const timespec timeout = Timeout(until - now);
-        ppoll(fds, 2, &timeout, nullptr);
+        ppoll(fds, 3, &timeout, nullptr);
         if (fds[0].revents & POLLIN) {
             uint64_t drained;
             [[maybe_unused]] const ssize_t r = read(wake_, &drained, sizeof drained);

@@ -152,7 +152,17 @@ private:
 
     // Owned by the serving thread once started.
     HostReader reader_;
+    // Reads the watch: how many files hosts hold open on the device now.
+    void CountHostOpens();
+    // Closes the simulator's own end of the device and the watch.
+    void CloseOwnEnd();
     int master_ = -1;
+    // The simulator's own end of the device, held so that it can clear a
+    // host's exclusive mode after the host went away; and the watch that
+    // sees hosts open and close the device instead.
+    int slave_ = -1;
+    int watch_ = -1;
+    int hostOpens_ = 0;  // files hosts hold open on the device
     std::atomic<int> wake_{-1};
     std::string path_;
     Clock::time_point start_;

@@ -16,7 +16,7 @@
  * port, answers the bus token, sends changed values and handles replies.
  * Changes made through setters are sent by the next CommOnTimer.
  *
- * Blocking calls (busy waits on the engine's millisecond clock): CommConnect
+ * Blocking calls (they sleep on the engine's millisecond clock): CommConnect
  * (up to 2 s), CommProbeConnectFirst (2 s per port), CommProbeCom,
  * CommProbeSpecificCom (2 s per port), CommRefreshSpeakerEQ (about 5 s),
  * CommSendBqUpdate (up to 0.8 s), CommGetVersion (about 2 s) and
@@ -140,8 +140,10 @@ NYM_API bool CommInitConnect(int32_t h, uint16_t port, uint32_t mode);
  * True when connected (state 5). Invalid: false. */
 NYM_API bool CommGetConnectState(int32_t h, uint16_t *port, uint32_t *state, uint32_t *step);
 /* One tick of the link. False when not in run mode 3, when the handshake
- * timed out, or when the bus has been silent longer than the global time-out.
- * Invalid: false. */
+ * timed out, when the bus has been silent longer than the global time-out,
+ * or, on the very tick that notices it, when the port's device failed (an
+ * unplugged adapter: CommGetComPortErrorState then has bit 0x8000), and on
+ * every tick after that until the port is opened again. Invalid: false. */
 NYM_API bool CommOnTimer(int32_t h);
 /* Whether the link is established. Invalid: false. */
 NYM_API bool CommIsConnected(int32_t h);
@@ -177,11 +179,21 @@ NYM_API void CommSetSpeakerLocalDataNew(int32_t h, uint8_t speaker);
 
 /* Describes a .syx file in text (a line such as "Nym15 V1.05 2013/11/4", or
  * an error text) and writes its length. text must hold 256 bytes. True when
- * the date is plausible. Invalid: false. */
+ * the date is plausible. A file CommUploadFile would refuse for its size or
+ * kind (not a regular file, a header cut short, a payload longer than the
+ * upload header's 21-bit length) gets an error text and false here too; only
+ * a file of the bare 7-byte header is described and then refused by the
+ * upload. Invalid: false. */
 NYM_API bool CommGetFileInfo(int32_t h, const char *fileName, char *text, uint32_t *length);
 /* Uploads the file to every speaker that registers; blocks for the whole
  * upload, calling progress (may be NULL) after every block. Returns the 18
- * result records. Invalid: NULL. */
+ * result records. The file is checked before anything is sent: a file it
+ * refuses sends nothing, opens no port and leaves the run mode as it was
+ * (no record in use). When nobody registers, a loader-mode message sent
+ * before is undone. When the block stream ends before the last block (an
+ * abort, a failed device or write, a speaker's failure), every registered
+ * speaker that reported no failure gets status 5 (block missing); a failed
+ * device ends the stream at once. Invalid: NULL. */
 NYM_API const NymUploadResult *CommUploadFile(int32_t h, const char *fileName, uint8_t typeFlag,
                                               uint8_t sendLoaderMode, uint8_t broadcast,
                                               uint32_t port, NymProgressFn progress);

@@ -33,6 +33,7 @@ bool CComm::Open(uint16_t port) {
     }
     fd_ = fd;
     isOpen_ = 1;
+    deviceGone_ = 0;
     counters_ = ReadLineCounters(fd_);
     if (!Configure()) {
         Close();
@@ -51,6 +52,7 @@ void CComm::Close() {
     if (err != 0) lastError_ = static_cast<uint32_t>(err);
     fd_ = -1;
     isOpen_ = 0;
+    deviceGone_ = 0;
 }
 
 bool CComm::Configure() { return IsOpen() && tty::ApplyLineSettings(fd_); }
@@ -62,7 +64,7 @@ bool CComm::ReadByte(uint8_t& out) {
         const tty::Io r = tty::ReadSome(fd_, ahead_, sizeof ahead_, got);
         aheadPos_ = 0;
         aheadLen_ = got <= sizeof ahead_ ? got : 0;
-        if (r == tty::Io::kGone) errorState_ |= kLineErrDevice;
+        if (r == tty::Io::kGone) NoteDeviceGone();
     }
     if (aheadPos_ < aheadLen_) {
         out = ahead_[aheadPos_++];
@@ -72,32 +74,37 @@ bool CComm::ReadByte(uint8_t& out) {
     return false;
 }
 
-void CComm::Write(const uint8_t* bytes, std::size_t count) {
-    if (!IsOpen()) return;
+bool CComm::Write(const uint8_t* bytes, std::size_t count) {
+    if (!IsOpen()) return false;
     if (!tty::DrainOutput(fd_)) {
-        errorState_ |= kLineErrDevice;
-        return;
+        NoteDeviceGone();
+        return false;
     }
     CollectLineErrors();
     // A device that stops taking bytes must not hold the engine forever.
     const uint32_t deadline = clock::Now() + kWriteTimeoutMs;
     std::size_t written = 0;
     while (written < count) {
-        if (tty::WriteSome(fd_, bytes + written, count - written, written) == tty::Io::kGone) {
-            errorState_ |= kLineErrDevice;
+        const tty::Io r = tty::WriteSome(fd_, bytes + written, count - written, written);
+        if (r == tty::Io::kGone) {
+            NoteDeviceGone();
             break;
         }
-        if (written < count && !clock::After(deadline, clock::Now())) {
+        if (written == count) break;
+        const uint32_t now = clock::Now();
+        if (!clock::After(deadline, now)) {
             errorState_ |= kLineErrTxFull;
             break;
         }
+        if (r == tty::Io::kNothing && clock::IsReal()) tty::WaitWritable(fd_, deadline - now);
     }
     if (written < count) CollectLineErrors();
+    return written == count;
 }
 
 void CComm::Flush() {
     if (!IsOpen()) return;
-    if (!tty::DrainOutput(fd_) || !tty::DiscardInput(fd_)) errorState_ |= kLineErrDevice;
+    if (!tty::DrainOutput(fd_) || !tty::DiscardInput(fd_)) NoteDeviceGone();
     DropReadAhead();
     CollectLineErrors();
 }

@@ -51,15 +51,20 @@ public:
     // One pending byte, without waiting. False when none is pending; a
     // failed device is recorded as kLineErrDevice.
     bool ReadByte(uint8_t& out);
-    // Waits until earlier output has left the port, then writes all bytes.
-    // Bytes the driver will not take within kWriteTimeoutMs are dropped
-    // (kLineErrTxFull); a failed device stops the write (kLineErrDevice).
-    void Write(const uint8_t* bytes, std::size_t count);
+    // Waits until earlier output has left the port, then writes all bytes,
+    // sleeping while the driver takes none. Bytes the driver will not take
+    // within kWriteTimeoutMs are dropped (kLineErrTxFull); a failed device
+    // stops the write (kLineErrDevice). True when every byte was written.
+    bool Write(const uint8_t* bytes, std::size_t count);
     // Waits for output to leave, then discards every pending input byte
     // (also those already read ahead).
     void Flush();
 
     bool IsOpen() const { return isOpen_ != 0; }
+    // True once the open device has failed (kLineErrDevice was recorded
+    // since Open): an unplugged adapter. Unlike the error mask it is not
+    // cleared by ClearErrorState, only by the next Open or Close.
+    bool DeviceGone() const { return deviceGone_ != 0; }
     uint32_t ErrorState() const { return errorState_; }
     void ClearErrorState() { errorState_ = 0; }
     uint32_t LastError() const { return lastError_; }
@@ -80,11 +85,16 @@ private:
     // ORs the line errors reported since the last look into errorState_.
     void CollectLineErrors();
     void DropReadAhead() { aheadPos_ = aheadLen_ = 0; }
+    void NoteDeviceGone() {
+        errorState_ |= kLineErrDevice;
+        deviceGone_ = 1;
+    }
 
     uint32_t isOpen_ = 0;
     int fd_ = -1;
     uint32_t lastError_ = 0;
     uint32_t errorState_ = 0;
+    uint32_t deviceGone_ = 0;
     LineCounters counters_;
     // Bytes read from the driver but not yet handed out: aheadPos_ <= aheadLen_ <= kReadAhead.
     uint8_t ahead_[kReadAhead] = {};

@@ -86,6 +86,11 @@ Io WriteSome(int fd, const uint8_t* bytes, std::size_t count, std::size_t& writt
     return Io::kGone;
 }
 
+void WaitWritable(int fd, uint32_t ms) {
+    pollfd p{fd, POLLOUT, 0};
+    poll(&p, 1, static_cast<int>(ms));
+}
+
 bool DrainOutput(int fd) {
     while (tcdrain(fd) != 0) {
         if (errno != EINTR) return false;

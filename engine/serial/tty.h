@@ -39,6 +39,10 @@ Io ReadSome(int fd, uint8_t* out, std::size_t capacity, std::size_t& got);
 // kDone: some progress. kNothing: the output queue is full. kGone: failed.
 Io WriteSome(int fd, const uint8_t* bytes, std::size_t count, std::size_t& written);
 
+// Sleeps until the driver takes output again, the device fails or ms
+// milliseconds have passed.
+void WaitWritable(int fd, uint32_t ms);
+
 // Waits until everything written so far has left the port (tcdrain).
 // False when the device failed.
 bool DrainOutput(int fd);

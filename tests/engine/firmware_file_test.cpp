@@ -111,6 +111,10 @@ TEST(FirmwareFile, DescriptionErrors) {
     dir.Write("empty.syx", "");
     dir.Write("six.syx", Header(3, 1, 5, 2013, 11, 4).substr(0, 6));
     ASSERT_EQ(0, ::mkdir(dir.File("folder.syx").c_str(), 0700));
+    // A FIFO without a writer must neither block the open nor be read.
+    ASSERT_EQ(0, ::mkfifo(dir.File("fifo.syx").c_str(), 0600));
+    // What the upload refuses for its size is refused here too.
+    MakeSparse(dir.File("huge.syx"), 7 + kMaxFirmwarePayload + 1);
     struct Case {
         std::string path;
         bool null;
@@ -122,7 +126,10 @@ TEST(FirmwareFile, DescriptionErrors) {
         {"", false, "ERROR - No file specified", 12345},
         {dir.File("missing.syx"), false, "ERROR while obtaining fileinfo (invalid file)", 12345},
         {dir.File("folder.syx"), false, "ERROR while obtaining fileinfo (invalid file)", 12345},
+        {dir.File("fifo.syx"), false, "ERROR while obtaining fileinfo (invalid file)", 12345},
+        {"/dev/zero", false, "ERROR while obtaining fileinfo (invalid file)", 12345},
         {dir.File("empty.syx"), false, "ERROR while obtaining fileinfo (fileLength)", 12345},
+        {dir.File("huge.syx"), false, "ERROR while obtaining fileinfo (fileLength)", 12345},
         {dir.File("six.syx"), false, "ERROR while obtaining fileinfo (read)", 6},
     };
     for (const Case& c : cases) {
@@ -142,6 +149,7 @@ TEST(FirmwareFile, ReaderRefusesFilesWithoutAFittingPayload) {
     dir.Write("six.syx", h.substr(0, 6));
     dir.Write("seven.syx", h);
     ASSERT_EQ(0, ::mkdir(dir.File("folder.syx").c_str(), 0700));
+    ASSERT_EQ(0, ::mkfifo(dir.File("fifo.syx").c_str(), 0600));
     MakeSparse(dir.File("largest.syx"), 7 + kMaxFirmwarePayload);
     MakeSparse(dir.File("huge.syx"), 7 + kMaxFirmwarePayload + 1);
     struct Case {
@@ -153,6 +161,8 @@ TEST(FirmwareFile, ReaderRefusesFilesWithoutAFittingPayload) {
         {"", false, 0},
         {dir.File("missing.syx"), false, 0},
         {dir.File("folder.syx"), false, 0},
+        {dir.File("fifo.syx"), false, 0},
+        {"/dev/zero", false, 0},
         {dir.File("empty.syx"), false, 0},
         {dir.File("six.syx"), false, 0},
         {dir.File("seven.syx"), false, 0},
@@ -166,6 +176,12 @@ TEST(FirmwareFile, ReaderRefusesFilesWithoutAFittingPayload) {
         EXPECT_EQ(c.payload, reader.PayloadLength()) << c.path;
         uint8_t block[kFirmwareBlockBytes];
         EXPECT_EQ(c.opens ? kFirmwareBlockBytes : 0u, reader.ReadBlock(block, sizeof block)) << c.path;
+        // The description agrees with the upload, except for the bare
+        // header, which is described and only then refused.
+        char text[kFirmwareTextSize];
+        if (c.path != dir.File("seven.syx")) {
+            EXPECT_EQ(c.opens, DescribeFirmwareFile(c.path.c_str(), text, nullptr)) << c.path;
+        }
     }
     FirmwareReader reader;
     EXPECT_FALSE(reader.Open(nullptr));

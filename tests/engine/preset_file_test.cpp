@@ -1,11 +1,15 @@
 #include "engine/preset_file.h"
 
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -136,9 +140,10 @@ TEST(PresetFile, ReadsLinesAsTheFileGivesThem) {
         {"plain", "#1  A\n#2  B\n#3  C\n", {"#1  A", "#2  B", "#3  C"}, ""},
         {"no last line feed, short file", "#1  A\n#2  B", {"#1  A", "#2  B", ""}, ""},
         {"empty lines", "\n\n#3  C\n", {"", "", "#3  C"}, ""},
-        // 255 characters, the 256th skipped, the rest is the next entry.
-        {"300-character line", line300 + "\n#3  Next\n", {line300.substr(0, 255), line300.substr(256), "#3  Next"}, ""},
-        {"4095 bytes", filler4095, {"#1  Mine", std::string(255, 'a'), std::string(255, 'a')}, ""},
+        // 255 characters; the rest of the line is dropped, so the next line
+        // still names the next preset.
+        {"300-character line", line300 + "\n#2  Next\n#3  Last", {line300.substr(0, 255), "#2  Next", "#3  Last"}, ""},
+        {"4095 bytes", filler4095, {"#1  Mine", std::string(255, 'a'), ""}, ""},
         {"4096 bytes", filler4096, {"#1  User", "#2  User", "#3  User"}, "ERROR preset file size too big"},
         {"empty file", "", {"#1  User", "#2  User", "#3  User"}, "ERROR while obtaining fileinfo (fileLength)"},
     };
@@ -185,7 +190,14 @@ TEST(PresetFile, SetNameRewritesTheWholeFile) {
         EXPECT_TRUE(file.SetName(c.name.c_str(), c.index)) << c.what << ": " << file.ErrorText();
         EXPECT_EQ(c.after, dir.Read("Preset.ini")) << c.what;
         EXPECT_EQ(c.readBack, GetName(dir.Path(), c.index)) << c.what;
-        EXPECT_EQ(std::vector<std::string>{"Preset.ini"}, dir.List()) << c.what;
+        // A file the reader refused is kept aside, not lost.
+        const bool refused = c.before.size() >= kPresetFileLimit;
+        const std::vector<std::string> files =
+            refused ? std::vector<std::string>{"Preset.ini", "Preset.ini.bad"} : std::vector<std::string>{"Preset.ini"};
+        EXPECT_EQ(files, dir.List()) << c.what;
+        if (refused) {
+            EXPECT_EQ(c.before, dir.Read("Preset.ini.bad")) << c.what;
+        }
     }
 }
 
@@ -289,6 +301,102 @@ TEST(PresetFile, FailedRewriteLeavesTheOldFile) {
     }
     EXPECT_EQ(old, dir.Read("Preset.ini"));
     EXPECT_EQ(std::vector<std::string>{"Preset.ini"}, dir.List());
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+constexpr uid_t kNobody = 65534;
+
+// Runs body as the user nobody when this process is root, whom no write
+// permission stops; as the current user otherwise. 1 = body held, 0 = it
+// did not, -1 = the switch to nobody failed.
+int AsOrdinaryUser(const std::function<bool()>& body) {
+    if (::getuid() != 0) return body() ? 1 : 0;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
+        ::_exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return 0;
+    return WEXITSTATUS(status) == 0 ? 1 : WEXITSTATUS(status) == 2 ? -1 : 0;
+}
+
+TEST(PresetFile, AWriteProtectedFileIsRefusedAndKeptAsItIs) {
+    TempDir dir;
+    const std::string old = Expected({{0, "#1  Guarded"}});
+    dir.Write("Preset.ini", old);
+    // The user's own folder, writable, holding the user's own read-only file.
+    ASSERT_EQ(0, ::chmod(dir.Path().c_str(), 0777));
+    ASSERT_EQ(0, ::chmod(dir.File("Preset.ini").c_str(), 0444));
+    if (::getuid() == 0) {
+        ASSERT_EQ(0, ::chown(dir.Path().c_str(), kNobody, kNobody));
+        ASSERT_EQ(0, ::chown(dir.File("Preset.ini").c_str(), kNobody, kNobody));
+    }
+    const std::string folder = dir.Path();
+    const int held = AsOrdinaryUser([&] {
+        PresetFile file(folder.c_str());
+        return !file.SetName("#2  Overwrite", 1) &&
+               std::strcmp(file.ErrorText(), "ERROR while creating new file (invalid file)") == 0 &&
+               std::strcmp(LastPresetWriteError(), file.ErrorText()) == 0;
+    });
+    if (held < 0) GTEST_SKIP() << "cannot switch to the user nobody, and root writes through any permission";
+    EXPECT_EQ(1, held);
+    EXPECT_EQ(old, dir.Read("Preset.ini"));
+    EXPECT_EQ(0444u, ModeOf(dir.File("Preset.ini")));
+    EXPECT_EQ(std::vector<std::string>{"Preset.ini"}, dir.List());
+}
+
+TEST(PresetFile, ARewriteKeepsTheModeOfTheFile) {
+    for (const mode_t mode : {0600u, 0640u, 0664u}) {
+        TempDir dir;
+        dir.Write("Preset.ini", Join(kDefaults));
+        ASSERT_EQ(0, ::chmod(dir.File("Preset.ini").c_str(), mode));
+        PresetFile file(dir.Path().c_str());
+        EXPECT_TRUE(file.SetName("#2  Mode", 1)) << file.ErrorText();
+        EXPECT_EQ(Expected({{1, "#2  Mode"}}), dir.Read("Preset.ini"));
+        EXPECT_EQ(mode, ModeOf(dir.File("Preset.ini"))) << std::oct << mode;
+    }
+}
+
+TEST(PresetFile, ARefusedFileIsKeptAsBadBeforeTheRewrite) {
+    TempDir dir;
+    dir.Write("Preset.ini.bad", "an older refused file\n");
+    const std::string megabyte(1 << 20, 'm');
+    dir.Write("Preset.ini", megabyte);
+    PresetFile file(dir.Path().c_str());
+    EXPECT_TRUE(file.SetName("#3  Fresh", 2)) << file.ErrorText();
+    EXPECT_EQ(Expected({{2, "#3  Fresh"}}), dir.Read("Preset.ini"));
+    EXPECT_EQ(megabyte, dir.Read("Preset.ini.bad"));
+    EXPECT_STREQ("", LastPresetWriteError());
+    // A file the reader takes is rewritten in place, with no copy.
+    PresetFile again(dir.Path().c_str());
+    EXPECT_TRUE(again.SetName("#4  Next", 3));
+    EXPECT_EQ(megabyte, dir.Read("Preset.ini.bad"));
+}
+
+TEST(PresetFile, TheLastRewriteErrorFollowsEveryRewrite) {
+    TempDir dir;
+    ASSERT_EQ(0, ::mkdir(dir.File("Preset.ini").c_str(), 0700));
+    PresetFile file(dir.Path().c_str());
+    EXPECT_FALSE(file.SetName("#9  Brass", 8));
+    EXPECT_STREQ("ERROR while creating new file (invalid file)", LastPresetWriteError());
+    ASSERT_EQ(0, ::rmdir(dir.File("Preset.ini").c_str()));
+    EXPECT_TRUE(file.SetName("#9  Brass", 8));
+    EXPECT_STREQ("", LastPresetWriteError());
+}
+
+TEST(PresetFile, AFifoInTheFilesPlaceIsNotWaitedFor) {
+    TempDir dir;
+    ASSERT_EQ(0, ::mkfifo(dir.File("Preset.ini").c_str(), 0600));
+    PresetFile file(dir.Path().c_str());
+    char buffer[32];
+    ASSERT_TRUE(file.GetName(buffer, 0, sizeof buffer));
+    EXPECT_STREQ("#1  User", buffer);
+    EXPECT_STREQ("ERROR while opening file (invalid file)", file.ErrorText());
 }
 
 TEST(PresetFile, NamesTooLongForTheFileAreRefused) {

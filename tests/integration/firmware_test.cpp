@@ -1,5 +1,9 @@
 // Firmware against the simulator: version query and uploads, frame by frame.
 // Every upload keeps its prescribed waits (about 7.5 s), so each test runs one.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <thread>
@@ -49,6 +53,13 @@ Bytes Image(std::size_t n) {
 // Whether the simulator sees the host's port closed within a second.
 bool PortClosed(sim::Simulator& sim) {
     return Eventually([&] { return !sim.HostConnected(); });
+}
+
+// Every speaker's run mode, in device order.
+std::vector<sim::RunMode> Modes(const sim::Simulator& sim) {
+    std::vector<sim::RunMode> modes;
+    for (const auto& s : sim.Snapshot().speakers) modes.push_back(s.mode);
+    return modes;
 }
 
 int RecordsInUse(const NymUploadResult* r) {
@@ -136,7 +147,8 @@ TEST_F(Firmware, AFailingSpeakerStopsTheStreamAndKeepsTheLoader) {
     ASSERT_EQ(RecordsInUse(r), 2);
     const int failing = r[0].serial == 1300102u ? 0 : 1;
     EXPECT_EQ(r[failing].status, 4);
-    EXPECT_EQ(r[1 - failing].status, 0);
+    // The other speaker took only the blocks before the stop: not updated.
+    EXPECT_EQ(r[1 - failing].status, 5);
     EXPECT_EQ(ReceivedFrames(net->Sim(), 'c').size(), 2u);
     EXPECT_TRUE(ReceivedFrames(net->Sim(), 'd').empty());
     EXPECT_EQ(CommGetRunMode(h), 1);
@@ -183,11 +195,32 @@ TEST_F(Firmware, AnAbortFromTheProgressCallbackStillRunsTheEndPhase) {
         if (++g_calls == 1) CommAbortUpload(g_handle);
     });
     ASSERT_EQ(RecordsInUse(r), 2);
+    // Both answered block 0 with success, yet neither has the image.
+    EXPECT_EQ(r[0].status, 5);
+    EXPECT_EQ(r[1].status, 5);
     EXPECT_EQ(ReceivedFrames(net->Sim(), 'c').size(), 1u);
     EXPECT_EQ(g_calls, 1);
     const std::vector<Bytes> modes = ReceivedFrames(net->Sim(), 'd');
     ASSERT_EQ(modes.size(), 1u);
     EXPECT_EQ(modes[0][3], 3);
+}
+
+TEST_F(Firmware, AVanishedPortEndsTheStreamAtOnceAndNoSpeakerCountsAsUpdated) {
+    IntoLoaderMode();
+    dir.Write("appl.syx", Syx(3, 1, 6, Image(10 * 66)));
+    g_sim = &net->Sim();
+    g_calls = 0;
+    const NymUploadResult* r = Upload("appl.syx", 0, [] {
+        if (++g_calls != 3) return;
+        g_sim->Vanish();
+        Eventually([] { return g_sim->Vanished(); });
+    });
+    ASSERT_EQ(RecordsInUse(r), 2);
+    // The fourth block could not be written: no progress is reported for it.
+    EXPECT_EQ(g_calls, 3);
+    EXPECT_EQ(r[0].status, 5);
+    EXPECT_EQ(r[1].status, 5);
+    EXPECT_NE(CommGetComPortErrorState(h) & 0x8000, 0);
 }
 
 TEST_F(Firmware, RefusedFilesSendNothingAndLeaveNoPortOpen) {
@@ -204,6 +237,46 @@ TEST_F(Firmware, RefusedFilesSendNothingAndLeaveNoPortOpen) {
         EXPECT_TRUE(PortClosed(net->Sim()));
     }
     EXPECT_TRUE(net->Sim().Received().empty());
+}
+
+TEST_F(Firmware, AFileTheUploadRefusesSendsNotEvenTheLoaderModeMessage) {
+    dir.Write("seven.syx", Syx(3, 1, 0, {}));
+    // A payload one byte beyond the header's 21-bit length field.
+    dir.Write("huge.syx", Syx(3, 1, 0, {}));
+    ASSERT_EQ(0, ::truncate(dir.File("huge.syx").c_str(), 7 + (1 << 21)));
+    ASSERT_EQ(0, ::mkfifo(dir.File("fifo.syx").c_str(), 0600));
+    ASSERT_TRUE(session.Connect(1));
+    net->Sim().ClearReceived();
+    const std::vector<sim::RunMode> before = Modes(net->Sim());
+    for (const char* name : {"huge.syx", "fifo.syx", "seven.syx"}) {
+        SCOPED_TRACE(name);
+        const NymUploadResult* r = CommUploadFile(h, dir.File(name).c_str(), 0, 1, 1, 1, nullptr);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(RecordsInUse(r), 0);
+        // The link was not even dropped.
+        EXPECT_EQ(CommGetRunMode(h), 3);
+        EXPECT_TRUE(CommIsConnected(h));
+    }
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(ReceivedFrames(net->Sim()).empty());
+    EXPECT_EQ(Modes(net->Sim()), before);
+}
+
+TEST_F(Firmware, NobodyRegisteringAfterTheLoaderModeMessageSwitchesTheSpeakersBack) {
+    // The speakers take run modes but ignore every upload message.
+    net->Sim().Change([](sim::Network& n) {
+        for (auto& s : n.speakers) s.uploadFault = sim::UploadFault::kNoReply;
+    });
+    dir.Write("appl.syx", Syx(3, 1, 6, Image(200)));
+    const NymUploadResult* r = CommUploadFile(h, dir.File("appl.syx").c_str(), 0, 1, 1, 1, nullptr);
+    EXPECT_EQ(RecordsInUse(r), 0);
+    EXPECT_TRUE(ReceivedFrames(net->Sim(), 'c').empty());
+    const std::vector<Bytes> modes = ReceivedFrames(net->Sim(), 'd');
+    ASSERT_EQ(modes.size(), 2u);
+    EXPECT_EQ(modes[0], (Bytes{0xF0, 0x7F, 0x64, 0x01, 0x70, 0xF7}));
+    EXPECT_EQ(modes[1], (Bytes{0xF0, 0x7F, 0x64, 0x03, 0x6E, 0xF7}));
+    EXPECT_EQ(Modes(net->Sim()), std::vector<sim::RunMode>(2, sim::RunMode::kNormal));
+    EXPECT_TRUE(PortClosed(net->Sim()));
 }
 
 TEST_F(Firmware, VersionQueryReadsTheFirstSpeakerAndRestoresTheRunMode) {

@@ -85,5 +85,18 @@ TEST_F(Faults, AVanishedAdapterIsReportedAsALostConnection) {
     CommDisconnect(h);
 }
 
+TEST_F(Faults, AnUnpluggedAdapterEndsTheVeryTickThatNoticesIt) {
+    ASSERT_TRUE(session.Connect(1));
+    // A bus silence of a minute: only the device error can end this link.
+    CommSetGlobalTimeout(h, 60000);
+    ASSERT_TRUE(CommOnTimer(h));
+    net->Sim().Vanish();
+    ASSERT_TRUE(Eventually([&] { return net->Sim().Vanished(); }));
+    EXPECT_FALSE(CommOnTimer(h));
+    EXPECT_NE(CommGetComPortErrorState(h) & 0x8000, 0);
+    EXPECT_FALSE(CommOnTimer(h));
+    CommDisconnect(h);
+}
+
 }  // namespace
 }  // namespace nym::test

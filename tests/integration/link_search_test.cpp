@@ -63,6 +63,29 @@ TEST(Search, ScansPastASilentPortAndAnotherDeviceToTheSpeakers) {
     EXPECT_EQ(CommGetSpeakerCount(session.Handle()), 2);
 }
 
+TEST(Search, PortsWithoutADeviceAreLeftAtOnce) {
+    IsolatedPorts ports;  // COM1 and COM2 map to no device
+    TempDir dir;
+    SimHarness net("stereo");
+    net.ExportAs(3);
+    EngineSession session;
+    CommSetPath(session.Handle(), dir.Path().c_str());
+    ASSERT_TRUE(CommInitConnect(session.Handle(), 0, 4));
+    // Each call moves past one port that did not open, long before its
+    // 2 s of listening could have passed.
+    std::vector<uint16_t> seen;
+    for (int call = 0; call < 2; ++call) {
+        uint16_t port = 0;
+        uint32_t state = 0, step = 0;
+        CommGetConnectState(session.Handle(), &port, &state, &step);
+        seen.push_back(port);
+    }
+    EXPECT_EQ(seen, (std::vector<uint16_t>{2, 3}));
+    const SearchResult r = Search(session.Handle(), std::chrono::milliseconds(4000));
+    EXPECT_EQ(r.state, 5u);
+    EXPECT_EQ(r.ports, (std::vector<uint16_t>{3}));
+}
+
 TEST(Search, TriesTheGivenPortThenEveryPortFromTheFirst) {
     IsolatedPorts ports;
     std::vector<std::unique_ptr<Pty>> silent;

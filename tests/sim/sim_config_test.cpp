@@ -2,6 +2,7 @@
 // networks, and malformed files, which must name the line and key at fault
 // and leave the caller's network untouched.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -154,6 +155,31 @@ TEST(SimConfig, FilesAreNamedInMessages) {
     EXPECT_EQ(error, dir.File("bad.conf") + ":6: role: given twice in this section");
     EXPECT_FALSE(sim::LoadNetworkFile(dir.File("missing.conf"), net, error));
     EXPECT_EQ(error.rfind(dir.File("missing.conf") + ": cannot be read", 0), 0u) << error;
+}
+
+TEST(SimConfig, OnlyRegularFilesUpToOneMebibyteAreRead) {
+    TempDir dir;
+    ASSERT_EQ(0, ::mkfifo(dir.File("fifo.conf").c_str(), 0600));
+    ASSERT_EQ(0, ::mkdir(dir.File("folder.conf").c_str(), 0700));
+    // Blank lines parse as nothing: only the size can refuse these.
+    dir.Write("largest.conf", Speaker(0, 1000) + std::string(sim::kMaxNetworkFileBytes - Speaker(0, 1000).size(), '\n'));
+    dir.Write("large.conf", std::string(sim::kMaxNetworkFileBytes + 1, '\n'));
+    const std::pair<std::string, std::string> refused[] = {
+        {"/dev/zero", "/dev/zero: not a regular file"},
+        {"/dev/urandom", "/dev/urandom: not a regular file"},
+        {dir.File("fifo.conf"), dir.File("fifo.conf") + ": not a regular file"},
+        {dir.File("folder.conf"), dir.File("folder.conf") + ": is a directory"},
+        {dir.File("large.conf"), dir.File("large.conf") + ": larger than 1 MiB"},
+    };
+    for (const auto& [path, message] : refused) {
+        sim::Network net;
+        std::string error;
+        EXPECT_FALSE(sim::LoadNetworkFile(path, net, error)) << path;
+        EXPECT_EQ(error, message);
+    }
+    sim::Network net;
+    std::string error;
+    EXPECT_TRUE(sim::LoadNetworkFile(dir.File("largest.conf"), net, error)) << error;
 }
 
 TEST(SimConfig, ValuesAcceptedAtTheirLimits) {

@@ -4,15 +4,22 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <fstream>
 #include <future>
 
 #include "engine/frame.h"
 #include "sim/control.h"
 #include "sim/program.h"
 #include "tests/support/sim_harness.h"
+#include "tests/support/temp_dir.h"
 
 namespace nym::test {
 namespace {
@@ -203,6 +210,93 @@ TEST_F(SimProgram, ReportsAMissingNetworkFile) {
     Start({"--config", "no-such-dir/none.conf"});
     EXPECT_EQ(Finish(), 1);
     EXPECT_EQ(Line(err_[0]).rfind("nym-sim: no-such-dir/none.conf: cannot be read", 0), 0u);
+}
+
+TEST_F(SimProgram, TakesCommandsFromAControlFifoAcrossWriters) {
+    TempDir dir;
+    const std::string fifo = dir.File("knobs");
+    Start({"--no-pacing", "--control", fifo});
+    const std::string path = Line(out_[0]);
+    ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
+    Line(out_[0]);
+    HostLine host(path);
+    ASSERT_NE(host.NextToken(), -1);  // the simulator has seen the host
+    // Each script opens the FIFO, writes a command and closes it again.
+    for (const char* command : {"knob 0 0 150\n", "show\n"}) {
+        const int w = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(w, 0) << std::strerror(errno);
+        ASSERT_EQ(write(w, command, std::strlen(command)), static_cast<ssize_t>(std::strlen(command)));
+        close(w);
+    }
+    EXPECT_EQ(Line(out_[0]), "ok");
+    EXPECT_EQ(host.NextFrame(), Frame(0x7F, 'a', {0, 0, 0x01, 0x16}));
+    EXPECT_EQ(Line(out_[0]), "network \"stereo\", host device id 2");
+    kill(getpid(), SIGTERM);
+    EXPECT_EQ(Finish(), 0);
+}
+
+TEST_F(SimProgram, RefusesAControlPathThatIsNoFifo) {
+    TempDir dir;
+    dir.Write("plain", "");
+    Start({"--control", dir.File("plain")});
+    EXPECT_EQ(Finish(), 1);
+    EXPECT_EQ(Line(err_[0]), "nym-sim: " + dir.File("plain") + ": not a FIFO");
+}
+
+// The state letter of a process in /proc ('T' when stopped), or '?'.
+char ProcessState(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
+}
+
+// nym-sim started with "&" from an interactive shell: a job in the
+// background of the terminal that is its standard input.
+TEST(SimProgramJob, ServesInTheBackgroundOfItsTerminal) {
+    int terminal = -1;
+    int session = -1;
+    ASSERT_EQ(openpty(&terminal, &session, nullptr, nullptr, nullptr), 0);
+    int out[2];
+    int pids[2];
+    ASSERT_EQ(pipe(out), 0);
+    ASSERT_EQ(pipe(pids), 0);
+    const pid_t leader = fork();
+    if (leader == 0) {  // the shell: leads the session, owns the terminal's foreground
+        setsid();
+        if (ioctl(session, TIOCSCTTY, 0) != 0) _exit(3);
+        const pid_t job = fork();
+        if (job == 0) {
+            setpgid(0, 0);  // its own group, not the foreground one
+            dup2(session, STDIN_FILENO);
+            dup2(out[1], STDOUT_FILENO);
+            execl(NYM_SIM_PROGRAM, NYM_SIM_PROGRAM, "--no-pacing", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        [[maybe_unused]] const ssize_t n = write(pids[1], &job, sizeof job);
+        int status = 0;
+        waitpid(job, &status, 0);
+        _exit(0);
+    }
+    close(out[1]);
+    close(session);
+    pid_t job = -1;
+    ASSERT_EQ(read(pids[0], &job, sizeof job), static_cast<ssize_t>(sizeof job));
+    std::string path;
+    for (char c; read(out[0], &c, 1) == 1 && c != '\n';) path.push_back(c);
+    ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
+    // Someone types at the shell's prompt: input is waiting on the terminal.
+    ASSERT_EQ(write(terminal, "ls\n", 3), 3);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_NE(ProcessState(job), 'T');
+    {
+        HostLine host(path);
+        EXPECT_NE(host.NextToken(), -1) << "a stopped network sends no bus token";
+    }
+    kill(job, SIGKILL);
+    int status = 0;
+    waitpid(leader, &status, 0);
+    for (int fd : {terminal, out[0], pids[0], pids[1]}) close(fd);
 }
 
 TEST_F(SimProgram, ListsTheBuiltinNetworks) {

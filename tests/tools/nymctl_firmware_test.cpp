@@ -2,6 +2,8 @@
 // and uploads against nym-sim with speakers that take the image, fail it or
 // are stopped by Ctrl-C.
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -29,6 +31,12 @@ TEST(NymctlFileInfo, DescribesGoodFilesAndRefusesTheOthers) {
     dir.Write("short.syx", std::string(5, '\x03'));
     dir.Write("header.syx", Firmware(3, 1, 5, 2013, 0));
     dir.Write("old.syx", Firmware(3, 1, 5, 1899, 10));
+    // One byte more than the upload header's 21-bit length can announce.
+    dir.Write("huge.syx", Firmware(3, 1, 5, 2013, 0));
+    ASSERT_EQ(0, ::truncate(dir.File("huge.syx").c_str(), 7 + (1 << 21)));
+    ASSERT_EQ(0, ::mkfifo(dir.File("fifo.syx").c_str(), 0600));
+    ASSERT_EQ(0, ::mkdir(dir.File("folder.syx").c_str(), 0700));
+    const std::string notRegular = "not a regular file that can be read (ERROR while obtaining fileinfo (invalid file))\n";
     struct Case {
         const char* file;
         int code;
@@ -38,13 +46,23 @@ TEST(NymctlFileInfo, DescribesGoodFilesAndRefusesTheOthers) {
     const Case cases[] = {
         {"nym15.syx", 0, "Nym15 V1.05 2013/11/4, 147 bytes, 3 blocks\n", ""},
         {"none.syx", 2, "", "nymctl: cannot open " + dir.File("none.syx") + ": No such file or directory\n"},
-        {"short.syx", 7, "", "nymctl: " + dir.File("short.syx") + ": ERROR while obtaining fileinfo (read)\n"},
+        {"short.syx", 7, "",
+         "nymctl: " + dir.File("short.syx") +
+             ": shorter than the 7-byte header of a .syx file (ERROR while obtaining fileinfo (read))\n"},
+        {"huge.syx", 7, "",
+         "nymctl: " + dir.File("huge.syx") +
+             ": empty, or its image is larger than 2097151 bytes, more than an upload can announce "
+             "(ERROR while obtaining fileinfo (fileLength))\n"},
+        {"fifo.syx", 7, "", "nymctl: " + dir.File("fifo.syx") + ": " + notRegular},
+        {"folder.syx", 7, "", "nymctl: " + dir.File("folder.syx") + ": " + notRegular},
+        {"/dev/zero", 7, "", "nymctl: /dev/zero: " + notRegular},
         {"header.syx", 7, "", "nymctl: " + dir.File("header.syx") + ": no image after the header\n"},
         {"old.syx", 7, "",
          "nymctl: " + dir.File("old.syx") + ": implausible date in \"Nym15 V1.05 1899/11/4\"\n"},
     };
     for (const Case& c : cases) {
-        const Outcome o = nymctl.Run({"fileinfo", dir.File(c.file)});
+        const std::string path = c.file[0] == '/' ? c.file : dir.File(c.file);
+        const Outcome o = nymctl.Run({"fileinfo", path}, 10s);
         EXPECT_EQ(o.code, c.code) << c.file;
         EXPECT_EQ(o.out, c.out) << c.file;
         EXPECT_EQ(o.err, c.err) << c.file;
@@ -101,7 +119,7 @@ TEST_F(NymctlFirmware, AFailingSpeakerStopsTheUploadAndTheExitCodeSaysSo) {
     EXPECT_EQ(o.out, "uploading " + image +
                          " (Nym15 V1.07 2014/11/4) on COM1: 3 blocks\n"
                          "1/3 blocks (33%)\n2/3 blocks (66%)\n"
-                         "speaker #1300101 updated successfully\n"
+                         "speaker #1300101 not loaded: block missing\n"
                          "speaker #1300102 not loaded: checksum error\n");
     EXPECT_EQ(o.err, "nymctl: not every speaker was updated: the upload ended after 2 of 3 blocks\n");
     EXPECT_EQ(net.Sim().SpeakerAt(0)->firmware.appl, (sim::Version{1, 5}));
@@ -116,7 +134,8 @@ TEST_F(NymctlFirmware, CtrlCStopsTheUploadAfterTheCurrentBlock) {
     upload->Signal(SIGINT);
     const Outcome o = upload->Finish(20s);
     EXPECT_EQ(o.code, 6);
-    EXPECT_NE(o.out.find("speaker #1300101 "), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("speaker #1300101 not loaded: block missing\n"), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find("updated successfully"), std::string::npos) << o.out;
     EXPECT_EQ(o.out.find("3/10 blocks"), std::string::npos) << o.out;
     EXPECT_EQ(o.err.rfind("nymctl: upload stopped after ", 0), 0u) << o.err;
     EXPECT_EQ(net.Sim().SpeakerAt(0)->firmware.appl, (sim::Version{1, 5}));
@@ -126,7 +145,34 @@ TEST_F(NymctlFirmware, SpeakersNotInLoaderModeDoNotRegister) {
     const Outcome o = nymctl.Run({"upload", image, "--latency", "10"});
     EXPECT_EQ(o.code, 4);
     EXPECT_EQ(o.err, "nymctl: no speakers answered on COM1 (" + net.DevicePath() +
-                         "): no speaker registered for the upload\n");
+                         "): no speaker registered for the upload (speakers running normally ignore it: add --loader "
+                         "--broadcast to switch them to loader mode first)\n");
+}
+
+TEST_F(NymctlFirmware, AVanishedNetworkEndsTheUploadWithoutClaimingSuccess) {
+    dir.Write("long.syx", Firmware(3, 1, 7, 2014, 660));  // ten blocks
+    auto upload = nymctl.Start({"upload", dir.File("long.syx"), "--loader", "--broadcast", "--latency", "300"});
+    ASSERT_TRUE(upload);
+    ASSERT_TRUE(upload->WaitForOutput("2/10 blocks (20%)\n", 15s)) << upload->Out();
+    net.Sim().Vanish();
+    const Outcome o = upload->Finish(30s);
+    EXPECT_EQ(o.code, 6);
+    EXPECT_EQ(o.out.find("10/10 blocks"), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find("updated successfully"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("speaker #1300101 not loaded: block missing\n"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("speaker #1300102 not loaded: block missing\n"), std::string::npos) << o.out;
+    EXPECT_EQ(o.err.rfind("nymctl: upload ended after ", 0), 0u) << o.err;
+    EXPECT_NE(o.err.find(" of 10 blocks: the adapter on COM1 is gone\n"), std::string::npos) << o.err;
+}
+
+TEST_F(NymctlFirmware, AFileTheUploadWouldRefuseLeavesTheSpeakersAtWork) {
+    dir.Write("huge.syx", Firmware(3, 1, 5, 2013, 0));
+    ASSERT_EQ(0, ::truncate(dir.File("huge.syx").c_str(), 7 + (1 << 21)));
+    const Outcome o = nymctl.Run({"upload", dir.File("huge.syx"), "--loader", "--broadcast"});
+    EXPECT_EQ(o.code, 7) << o.err;
+    EXPECT_EQ(net.Sim().Stats().framesIn, 0u);
+    for (int device : {0, 1}) EXPECT_EQ(net.Sim().SpeakerAt(device)->mode, sim::RunMode::kNormal) << device;
+    EXPECT_EQ(nymctl.Run({"list"}).code, 0);
 }
 
 TEST_F(NymctlFirmware, BootImagesNeedTheBootModeConfirmation) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -127,6 +128,121 @@ TEST_F(NymctlLink, WatchReportsALostConnection) {
     EXPECT_EQ(o.err, "nymctl: connection lost on COM1: no bus token for 300 ms\n");
 }
 
+TEST_F(NymctlLink, WatchNamesAnUnpluggedAdapter) {
+    auto watch = nymctl.Start({"watch", "--timeout", "60000"});
+    ASSERT_TRUE(watch);
+    ASSERT_TRUE(watch->WaitForOutput("watching", 10s)) << watch->Out();
+    net.Sim().Vanish();
+    const Outcome o = watch->Finish(10s);
+    EXPECT_EQ(o.code, 5);
+    EXPECT_EQ(o.err, "nymctl: connection lost on COM1: the adapter is gone (its device failed or was unplugged)\n");
+}
+
+TEST_F(NymctlLink, AFailedHandshakeNamesTheReplyItWaitedFor) {
+    // The connect request and the group 0 request get their replies; the
+    // reply to the next request, the network table, is lost.
+    std::thread dropper([&] {
+        if (net.Sim().WaitForReceived(2, 10s)) net.Sim().DropReplies(1);
+    });
+    net.Sim().ClearReceived();
+    const Outcome o = nymctl.Run({"list", "--connect-timeout", "500"});
+    dropper.join();
+    EXPECT_EQ(o.code, 5);
+    EXPECT_EQ(o.err,
+              "nymctl: handshake failed on COM1: no reply within 500 ms while waiting for the network table (group 2) "
+              "(step 7)\n");
+}
+
+TEST_F(NymctlLink, WatchPrintsWhatFrontPanelsChange) {
+    // The fader drives reference level 1: a turned volume knob shows no new volume.
+    net.Sim().Change([](sim::Network& n) {
+        for (auto& s : n.speakers) s.words[3] = 1;
+    });
+    auto watch = nymctl.Start({"watch", "--poll", "0"});
+    ASSERT_TRUE(watch);
+    ASSERT_TRUE(watch->WaitForOutput("watching", 10s)) << watch->Out();
+    // The master's panel mutes the centre role (bit 2 of the mask).
+    ASSERT_TRUE(net.Sim().Knob(0, 9, 0x0004));
+    EXPECT_TRUE(watch->WaitForOutput("slot 2 Center: mute  off -> on\n", 5s)) << watch->Out();
+    ASSERT_TRUE(net.Sim().Knob(1, 0, 300));
+    EXPECT_TRUE(watch->WaitForOutput("volume reported; the level source is ref1, so volume stays ", 5s)) << watch->Out();
+    // A delay set on the centre speaker's panel is reported to all speakers.
+    ASSERT_TRUE(net.Sim().Knob(2, 18, 40));
+    EXPECT_TRUE(watch->WaitForOutput("a speaker's front panel (sent to all, filed on slot 0): delay  ", 5s))
+        << watch->Out();
+    watch->Signal(SIGINT);
+    EXPECT_EQ(watch->Finish(10s).code, 0);
+}
+
+TEST_F(NymctlLink, ABusyPortIsReportedAsBusyByEveryVerb) {
+    const std::string device = net.DevicePath();
+    // Another program holding the simulator's device, locked as the engine locks it.
+    const int holder = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+    const std::string busy = "nymctl: port busy: COM1 (" + device + ") is in use by another program\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"ports"}, "port count: 0 (ports in use by another program are not counted)\nCOM1  " + device + "  (busy)\n"},
+        {{"probe"}, "COM1: busy\n"},
+        {{"probe", "1"}, ""},
+        {{"probe", "--port", "1"}, ""},
+        {{"scan"}, "COM1: busy\n"},
+        {{"list"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+        const Outcome o = nymctl.Run(c.args);
+        EXPECT_EQ(o.code, 3);
+        EXPECT_EQ(o.out, c.out);
+        EXPECT_EQ(o.err, busy);
+    }
+    close(holder);
+    // Free again, the port serves.
+    const Outcome o = nymctl.Run({"probe", "--port", "1"});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, "COM1: bus token seen\n");
+}
+
+TEST_F(NymctlLink, AKilledHostLeavesThePortFreeForTheNextUser) {
+    constexpr uid_t kNobody = 65534;
+    const std::string device = net.DevicePath();
+    // Root opens an exclusive device anyway: the next user must be an
+    // ordinary one, who may use the device and the data folder.
+    Nymctl next(dir.Path());
+    next.MapPort(1, device);
+    if (getuid() == 0) {
+        ASSERT_EQ(chmod(device.c_str(), 0666), 0);
+        ASSERT_EQ(chmod(dir.Path().c_str(), 0777), 0);
+        next.AsUser(kNobody);
+    }
+    for (const int signal : {SIGKILL, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        auto watch = nymctl.Start({"watch"});
+        ASSERT_TRUE(watch);
+        ASSERT_TRUE(watch->WaitForOutput("watching", 10s)) << watch->Out();
+        watch->Signal(signal);
+        watch->Finish(10s);
+        ASSERT_TRUE(Eventually([&] { return !net.Sim().HostConnected(); }));
+        const Outcome o = next.Run({"list"});
+        if (o.code == 126) GTEST_SKIP() << "cannot switch to the user nobody, and root opens an exclusive device anyway";
+        EXPECT_EQ(o.code, 0) << o.err;
+        EXPECT_EQ(o.out.rfind("COM1: 6 speakers", 0), 0u) << o.out;
+    }
+}
+
+TEST(NymctlHelp, NamesEveryOption) {
+    TempDir dir;
+    const Outcome o = Nymctl(dir.Path()).Run({"--help"});
+    EXPECT_EQ(o.code, 0);
+    for (const char* option : {"--port", "--speaker", "--connect-timeout", "--timeout", "--demo", "--duration", "--poll",
+                               "--loader", "--broadcast", "--boot", "--latency", "--points", "--off"})
+        EXPECT_NE(o.out.find(std::string("  ") + option + " "), std::string::npos) << option;
+}
+
 TEST_F(NymctlLink, ScanListensOnEachPortUntilTheSpeakersAnswer) {
     Pty silent;
     ASSERT_TRUE(silent.ok());
@@ -197,6 +313,11 @@ TEST_F(NymctlLink, MistakesAreRefusedBeforeThePortIsOpened) {
         {{"list", "--speaker", "2"}, "nymctl: unknown option --speaker for this verb\n"},
         {{"list", "--port"}, "nymctl: option --port needs a value\n"},
         {{"frobnicate"}, "nymctl: unknown verb 'frobnicate' (nymctl help lists them)\n"},
+        {{"preset", "frob"}, "nymctl: unknown verb 'preset frob' ('preset' takes recall, store, name)\n"},
+        {{"preset"}, "nymctl: 'preset' needs one of: recall, store, name\n"},
+        {{"eq", "frob"}, "nymctl: unknown verb 'eq frob' ('eq' takes show, set, send, refresh, curve)\n"},
+        {{"preset", "name", "3", ""}, "nymctl: a preset name needs at least one character\n"},
+        {{"probe", "1", "--port", "1"}, "nymctl: give the port once: PORT or --port N\n"},
     };
     for (const Case& c : cases) {
         const Outcome o = nymctl.Run(c.args);

@@ -1,5 +1,7 @@
 // nymctl's preset verbs against nym-sim: the names the speakers hold, recall,
 // store and naming, with the frames they put on the wire.
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -57,6 +59,16 @@ TEST_F(NymctlPresets, RecallStoreAndNameSendTheirFrames) {
     EXPECT_EQ(master->Word(11), 4);
     const Outcome list = nymctl.Run({"presets"});
     EXPECT_NE(list.out.find("\n  #3  Vocals\n"), std::string::npos) << list.out;
+}
+
+TEST_F(NymctlPresets, ANameThatCouldNotBeSavedIsAFailure) {
+    // Preset.ini cannot be written: a folder stands in its place.
+    ASSERT_EQ(0, ::mkdir(dir.File("Preset.ini").c_str(), 0700));
+    const Outcome o = nymctl.Run({"preset", "name", "9", "Brass"});
+    EXPECT_EQ(o.code, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "nymctl: preset 9: the name was not saved in " + dir.Path() +
+                         "Preset.ini: ERROR while creating new file (invalid file)\n");
 }
 
 TEST_F(NymctlPresets, RefusesLockedPresetsAndNumbersItCannotName) {

@@ -5,6 +5,7 @@
 #define NYM_TESTS_TOOLS_NYMCTL_RUNNER_H
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -136,6 +137,9 @@ public:
 
     // COM port com is device.
     void MapPort(int com, const std::string& device) { env_["NYM_COM" + std::to_string(com)] = device; }
+    // Runs the program as user (and group) id, as an ordinary user; only
+    // root may switch. A failed switch ends the child with 126.
+    void AsUser(uid_t id) { user_ = static_cast<int64_t>(id); }
 
     std::unique_ptr<RunningNymctl> Start(const std::vector<std::string>& args) const {
         std::vector<std::string> argText{NYMCTL_PROGRAM};
@@ -158,6 +162,10 @@ public:
             dup2(err[1], STDERR_FILENO);
             const int devNull = open("/dev/null", O_RDONLY);
             dup2(devNull, STDIN_FILENO);
+            if (user_ >= 0) {
+                const auto id = static_cast<uid_t>(user_);
+                if (setgroups(0, nullptr) != 0 || setgid(id) != 0 || setuid(id) != 0) _exit(126);
+            }
             execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
@@ -175,6 +183,7 @@ public:
 
 private:
     std::map<std::string, std::string> env_;
+    int64_t user_ = -1;
 };
 
 // nymctl against the simulated 5.1 network on COM1, with its own data folder.

@@ -16,7 +16,7 @@ constexpr const char* kLink = "port connect-timeout timeout demo";
 
 constexpr Verb kVerbTable[] = {
     {"ports", "", "the port count and the device of each COM number", "", Ports},
-    {"probe", "[PORT]", "whether the bus token is seen, on one port or on all", "", Probe},
+    {"probe", "[PORT]", "whether the bus token is seen, on one port or on all", "port", Probe},
     {"version", "", "versions of nymctl and the engine", "", Version},
     {"scan", "", "search every port for speakers and connect to the first network found",
      "connect-timeout timeout", Scan},
@@ -55,8 +55,20 @@ void PrintHelp(std::FILE* out) {
             std::fprintf(out, "  %-30s %s\n", head.c_str(), v.summary);
         }
     }
-    std::fputs("\noptions: --port N (COM number, default 1), --speaker SLOT, --connect-timeout MS,\n"
-               "         --timeout MS (bus silence), --demo (the engine's demo speakers, no port)\n"
+    std::fputs("\noptions:\n"
+               "  --port N               COM number 1..20 (default 1)\n"
+               "  --speaker SLOT         one speaker, slot 0..17 as list shows it\n"
+               "  --connect-timeout MS   time the handshake may take (default 5000)\n"
+               "  --timeout MS           longest bus silence while connected (default 8000)\n"
+               "  --demo                 the engine's demo speakers, no port\n"
+               "  --duration S           watch: stop after S seconds\n"
+               "  --poll MS              watch: ask the next speaker every MS (default 1000, 0 = never)\n"
+               "  --loader               upload: switch the speakers to loader mode first\n"
+               "  --broadcast            upload: address that switch to every speaker\n"
+               "  --boot                 upload: confirm a Boot or Fpga image for a speaker in boot mode\n"
+               "  --latency MS           upload: pause after each block (default 100)\n"
+               "  --points N             eq curve: number of points (default 300)\n"
+               "  --off                  eq send: switch the coefficients off\n"
                "exit codes: 0 ok, 1 usage, 2 no such port or file, 3 port busy, 4 no speakers,\n"
                "            5 connection lost, 6 upload failed, 7 bad firmware file, 130 interrupted\n",
                out);
@@ -78,6 +90,21 @@ const Verb* FindVerb(int argc, char** argv, int& consumed) {
         }
     }
     return nullptr;
+}
+
+// Names the second word when the first one starts a group ("preset", "eq").
+int UnknownVerb(int argc, char** argv) {
+    std::string group;
+    const std::size_t first = std::strlen(argv[0]);
+    for (const Verb& v : kVerbTable) {
+        if (std::strncmp(v.name, argv[0], first) != 0 || v.name[first] != ' ') continue;
+        group += group.empty() ? "" : ", ";
+        group += v.name + first + 1;
+    }
+    if (group.empty()) return Fail(kUsage, "unknown verb '%s' (nymctl help lists them)", argv[0]);
+    if (argc < 2 || std::strncmp(argv[1], "--", 2) == 0)
+        return Fail(kUsage, "'%s' needs one of: %s", argv[0], group.c_str());
+    return Fail(kUsage, "unknown verb '%s %s' ('%s' takes %s)", argv[0], argv[1], argv[0], group.c_str());
 }
 
 }  // namespace
@@ -103,7 +130,7 @@ int main(int argc, char** argv) {
     }
     int consumed = 0;
     const Verb* verb = FindVerb(argc - 1, argv + 1, consumed);
-    if (verb == nullptr) return Fail(kUsage, "unknown verb '%s' (nymctl help lists them)", argv[1]);
+    if (verb == nullptr) return UnknownVerb(argc - 1, argv + 1);
     Args args;
     if (const int rc = ParseArgs(argc - 1 - consumed, argv + 1 + consumed, verb->options, args); rc != kOk) return rc;
     InstallStopHandler();

@@ -84,6 +84,30 @@ PortCheck CheckPort(uint16_t port) {
     return {locked ? PortState::kBusy : PortState::kUsable, path, ""};
 }
 
+std::vector<std::pair<uint16_t, PortCheck>> MappedPorts() {
+    std::vector<std::pair<uint16_t, PortCheck>> ports;
+    constexpr uint16_t kHighestPort = 20;
+    for (uint16_t port = 1; port <= kHighestPort; ++port) {
+        PortCheck check = CheckPort(port);
+        if (!check.device.empty()) ports.emplace_back(port, std::move(check));
+    }
+    return ports;
+}
+
+int BusyPort(uint16_t port, const std::string& device) {
+    return Fail(kPortBusy, "port busy: COM%u (%s) is in use by another program", port, device.c_str());
+}
+
+const char* HandshakeWait(uint32_t step) {
+    // The steps go in threes: send a request, wait, take the reply.
+    if (step <= 2) return "the master's answer to the connect request";
+    if (step <= 5) return "the master's parameter words (group 0)";
+    if (step <= 8) return "the network table (group 2)";
+    if (step <= 11) return "the speakers' roles and models (group 3)";
+    if (step <= 14) return "the preset names (group 7)";
+    return "the mute mask (group 0, word 9)";
+}
+
 int DiagnosePort(uint16_t port, const char* headline, const char* reason) {
     const PortCheck check = CheckPort(port);
     const char* device = check.device.c_str();
@@ -94,7 +118,7 @@ int DiagnosePort(uint16_t port, const char* headline, const char* reason) {
                         port);
         return Fail(kNoPort, "no such port: COM%u (%s) does not exist", port, device);
     case PortState::kUnopenable: return Fail(kNoPort, "cannot open COM%u (%s): %s", port, device, check.error.c_str());
-    case PortState::kBusy: return Fail(kPortBusy, "port busy: COM%u (%s) is in use by another program", port, device);
+    case PortState::kBusy: return BusyPort(port, check.device);
     case PortState::kUsable: break;
     }
     return Fail(kNoSpeakers, "%s on COM%u (%s): %s", headline, port, device, reason);
@@ -132,9 +156,15 @@ int Session::Connect() {
     lastTick_ = NowMs();
     while (!CommIsConnected(h)) {
         if (StopRequested()) return Fail(kInterrupted, "interrupted");
-        if (!Tick() || NowMs() > giveUp)
-            return Fail(kConnectionLost, "handshake failed on COM%u: the master speaker did not answer within %u ms",
-                        options_.port, options_.connectTimeoutMs);
+        // The step is read before the tick: a tick that ends the handshake
+        // also resets it.
+        uint32_t step = 0;
+        CommGetConnectState(h, nullptr, nullptr, &step);
+        if (!Tick() || NowMs() > giveUp) {
+            if (Gone()) return ConnectionLost();
+            return Fail(kConnectionLost, "handshake failed on COM%u: no reply within %u ms while waiting for %s (step %u)",
+                        options_.port, options_.connectTimeoutMs, HandshakeWait(step), step);
+        }
         SleepMs(kTickMs / 2);
     }
     return kOk;
@@ -149,7 +179,12 @@ bool Session::Tick() {
     return CommOnTimer(engine_.handle());
 }
 
+bool Session::Gone() const { return (CommGetComPortErrorState(engine_.handle()) & kDeviceFailed) != 0; }
+
 int Session::ConnectionLost() const {
+    if (Gone())
+        return Fail(kConnectionLost, "connection lost on COM%u: the adapter is gone (its device failed or was unplugged)",
+                    options_.port);
     return Fail(kConnectionLost, "connection lost on COM%u: no bus token for %u ms", options_.port,
                 options_.silenceTimeoutMs);
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/nymctl/args.h"
 
@@ -50,6 +52,16 @@ struct PortCheck {
 };
 PortCheck CheckPort(uint16_t port);
 
+// The COM numbers that map to a device, as CheckPort finds them.
+std::vector<std::pair<uint16_t, PortCheck>> MappedPorts();
+
+// "port busy: COMn (device) is in use by another program", kPortBusy.
+int BusyPort(uint16_t port, const std::string& device);
+
+// What the handshake was waiting for at step (the engine's connect step
+// 1..17), as words: "the connect reply", "the network table (group 2)", ...
+const char* HandshakeWait(uint32_t step);
+
 // Why a port could not be used, reported as one line: no device or cannot
 // be opened (kNoPort), held by another program (kPortBusy); when it opens
 // fine, "<headline> on COMn (device): <reason>" with kNoSpeakers.
@@ -88,8 +100,12 @@ public:
     // (at most a second; the master's came with the handshake).
     int ReadSpeaker(uint8_t slot);
 
-    // Reports the loss of the link.
+    // Reports the loss of the link: an adapter that is gone, or the bus
+    // silence.
     int ConnectionLost() const;
+
+    // Whether the port's device failed: the adapter was unplugged.
+    bool Gone() const;
 
     static constexpr uint32_t kTickMs = 10;
     static constexpr uint32_t kSettleMs = 60;
@@ -99,6 +115,9 @@ private:
     Engine engine_;
     uint64_t lastTick_ = 0;
 };
+
+// The port error bit of a failed device (CommGetComPortErrorState).
+inline constexpr int32_t kDeviceFailed = 0x8000;
 
 // Milliseconds of a monotonic clock.
 uint64_t NowMs();

@@ -27,16 +27,35 @@ struct FileFacts {
     uint32_t length = 0;
 };
 
+// The engine's error texts about a firmware file, in plain words.
+struct FileError {
+    const char* text;
+    const char* meaning;
+};
+constexpr FileError kFileErrors[] = {
+    {"ERROR while obtaining fileinfo (invalid file)", "not a regular file that can be read"},
+    {"ERROR while obtaining fileinfo (fileLength)",
+     "empty, or its image is larger than 2097151 bytes, more than an upload can announce"},
+    {"ERROR while obtaining fileinfo (read)", "shorter than the 7-byte header of a .syx file"},
+};
+
+const char* Meaning(const char* text) {
+    for (const FileError& e : kFileErrors)
+        if (std::strcmp(e.text, text) == 0) return e.meaning;
+    return "not a usable firmware file";
+}
+
 // Describes path, or reports why it is no use (kNoPort when it cannot be
-// opened, kBadFile otherwise).
+// opened, kBadFile otherwise). Nothing here waits on a FIFO.
 int Describe(int32_t h, const std::string& path, FileFacts& out) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return Fail(kNoPort, "cannot open %s: %s", path.c_str(), std::strerror(errno));
     close(fd);
     char text[256] = {};
     uint32_t length = 0;
     const bool plausible = CommGetFileInfo(h, path.c_str(), text, &length);
-    if (std::strncmp(text, "ERROR", 5) == 0) return Fail(kBadFile, "%s: %s", path.c_str(), text);
+    if (std::strncmp(text, "ERROR", 5) == 0)
+        return Fail(kBadFile, "%s: %s (%s)", path.c_str(), Meaning(text), text);
     out.description = text;
     out.length = length;
     if (!plausible) return Fail(kBadFile, "%s: implausible date in \"%s\"", path.c_str(), text);
@@ -186,9 +205,18 @@ int Upload(const Args& args) {
         std::printf("speaker #%u %s\n", results[used].serial, UploadStatusText(results[used].status));
         allOk = allOk && UploadStatusOk(results[used].status);
     }
+    if ((CommGetComPortErrorState(h) & kDeviceFailed) != 0)
+        return Fail(kUploadFailed, "upload ended after %u of %u blocks: the adapter on COM%u is gone", g_progress.sent,
+                    g_progress.total, p);
     if (g_progress.abortAsked)
         return Fail(kUploadFailed, "upload stopped after %u of %u blocks", g_progress.sent, g_progress.total);
-    if (used == 0) return DiagnosePort(p, "no speakers answered", "no speaker registered for the upload");
+    if (used == 0) {
+        if (!args.Has("loader") && !bootImage)
+            return DiagnosePort(p, "no speakers answered",
+                                "no speaker registered for the upload (speakers running normally ignore it: "
+                                "add --loader --broadcast to switch them to loader mode first)");
+        return DiagnosePort(p, "no speakers answered", "no speaker registered for the upload");
+    }
     // A speaker reports each block; "updated" holds only for a whole image.
     const bool whole = g_progress.sent == g_progress.total;
     if (!allOk || !whole) {

@@ -65,9 +65,11 @@ std::vector<int32_t> Snapshot(int32_t h, Scope scope, uint8_t slot) {
     return words;
 }
 
-// Prints each value of scope that differs from before, then keeps the new ones.
-void PrintChanges(int32_t h, Scope scope, uint8_t slot, const std::string& who, double seconds,
-                  std::vector<int32_t>& before) {
+// Prints each value of scope that differs from before, then keeps the new
+// ones; returns how many lines it printed.
+int PrintChanges(int32_t h, Scope scope, uint8_t slot, const std::string& who, double seconds,
+                 std::vector<int32_t>& before) {
+    int printed = 0;
     std::size_t i = 0;
     for (const Parameter& p : kParameters) {
         if (p.scope != scope) continue;
@@ -76,9 +78,11 @@ void PrintChanges(int32_t h, Scope scope, uint8_t slot, const std::string& who, 
             std::printf("%9.3f  %s%s  %s -> %s\n", seconds, who.c_str(), p.name, FormatValue(p, before[i], true).c_str(),
                         FormatValue(p, now, true).c_str());
             before[i] = now;
+            ++printed;
         }
         ++i;
     }
+    return printed;
 }
 
 }  // namespace
@@ -91,11 +95,22 @@ int Scan(const Args& args) {
     const int32_t h = engine.handle();
     CommSetConnectTimeout(h, options.connectTimeoutMs);
     CommSetGlobalTimeout(h, options.silenceTimeoutMs);
+    // A busy port is not counted by the engine, nor searched: say so.
+    const std::pair<uint16_t, PortCheck>* busy = nullptr;
+    const auto ports = MappedPorts();
+    for (const auto& entry : ports) {
+        if (entry.second.state != PortState::kBusy) continue;
+        std::printf("COM%u: busy\n", entry.first);
+        if (busy == nullptr) busy = &entry;
+    }
     const int32_t count = CommGetNumberOfPorts(h);
-    if (count == 0 || !CommInitConnect(h, 0, 4))
+    if (count == 0 || !CommInitConnect(h, 0, 4)) {
+        if (busy != nullptr) return BusyPort(busy->first, busy->second.device);
         return Fail(kNoPort, "no serial ports (set NYM_COM<n> or plug in an adapter)");
+    }
     uint16_t lastPort = 0;
     uint32_t lastState = 0;
+    uint32_t lastStep = 0;
     for (;;) {
         if (StopRequested()) return Fail(kInterrupted, "interrupted");
         uint16_t port = 0;
@@ -117,9 +132,16 @@ int Scan(const Args& args) {
             CommDisconnect(h);
             return kOk;
         }
-        if (state == 6) return Fail(kNoSpeakers, "no speakers found on COM1 to COM%d", count);
-        if (state == 7) return Fail(kConnectionLost, "handshake failed on COM%u: the master speaker did not answer", port);
+        if (state == 6) {
+            if (busy != nullptr) return BusyPort(busy->first, busy->second.device);
+            return Fail(kNoSpeakers, "no speakers found on COM1 to COM%d", count);
+        }
+        // A failed tick resets the step, so the one before names the wait.
+        if (state == 7)
+            return Fail(kConnectionLost, "handshake failed on COM%u: no reply while waiting for %s (step %u)", port,
+                        HandshakeWait(lastStep), lastStep);
         if (state == 8) return Fail(kConnectionLost, "connection lost on COM%u", port);
+        lastStep = step;
         // While listening each call reads one byte, so call often.
         SleepMs(state == 4 ? Session::kTickMs / 2 : 1);
     }
@@ -219,10 +241,49 @@ int Watch(const Args& args) {
     const uint64_t end = *duration > 0 ? start + static_cast<uint64_t>(*duration) * 1000 : UINT64_MAX;
     uint64_t nextPoll = start + static_cast<uint64_t>(*poll);
     int pollSlot = 0;
+    const Parameter& mute = *FindParameter("mute");
+    std::size_t muteAt = 0;  // its place in a speaker snapshot
+    for (const Parameter& p : kParameters) {
+        if (&p == &mute) break;
+        if (p.scope == Scope::kSpeaker) ++muteAt;
+    }
+    std::vector<int32_t> mutes(kSlots);
+    for (int slot = 0; slot < kSlots; ++slot) mutes[slot] = mute.get(h, static_cast<uint8_t>(slot));
+    // Whether slot 0's own reply is due: any other report filed on slot 0
+    // was addressed to all speakers (a front panel), not sent by the master.
+    bool masterAsked = false;
+    auto speakerName = [&](int slot) {
+        return "slot " + std::to_string(slot) + " " + RoleName(CommGetSpeakerName(h, static_cast<uint8_t>(slot))) + ": ";
+    };
     while (!StopRequested() && NowMs() < end) {
         if (!session.Tick()) return session.ConnectionLost();
         const double seconds = static_cast<double>(NowMs() - start) / 1000.0;
-        if (CommIsSpeakerGlobalDataNew(h)) PrintChanges(h, Scope::kNetwork, 0, "", seconds, network);
+        if (CommIsSpeakerGlobalDataNew(h)) {
+            int printed = PrintChanges(h, Scope::kNetwork, 0, "", seconds, network);
+            // The mute mask is a network word that shows per speaker, on
+            // every bound speaker from the handshake on.
+            for (int slot = 0; slot < kSlots; ++slot) {
+                if (!Bound(h, slot)) continue;
+                const int32_t now = mute.get(h, static_cast<uint8_t>(slot));
+                if (now == mutes[slot]) continue;
+                std::printf("%9.3f  %smute  %s -> %s\n", seconds, speakerName(slot).c_str(),
+                            FormatValue(mute, mutes[slot], true).c_str(), FormatValue(mute, now, true).c_str());
+                mutes[slot] = now;
+                if (known[slot]) speakers[slot][muteAt] = now;
+                ++printed;
+            }
+            // A report that changes no value shown here is still a report:
+            // while a reference level is the source, the volume shows it.
+            if (printed == 0) {
+                const int32_t source = CommGetStoredVolume(h, 3);  // the level source
+                if (source >= 1 && source <= 3) {
+                    std::printf("%9.3f  volume reported; the level source is ref%d, so volume stays %s\n", seconds,
+                                source, FormatValue(*FindParameter("volume"), CommGetVolume(h), true).c_str());
+                } else {
+                    std::printf("%9.3f  network settings reported, no value changed\n", seconds);
+                }
+            }
+        }
         for (int slot = 0; slot < kSlots; ++slot) {
             const auto s8 = static_cast<uint8_t>(slot);
             if (!Bound(h, slot) || !CommIsSpeakerLocalDataNew(h, s8)) continue;
@@ -231,8 +292,10 @@ int Watch(const Args& args) {
                 known[slot] = true;
                 continue;
             }
-            const std::string who =
-                "slot " + std::to_string(slot) + " " + RoleName(CommGetSpeakerName(h, s8)) + ": ";
+            mutes[slot] = mute.get(h, s8);
+            std::string who = speakerName(slot);
+            if (slot == 0 && !masterAsked) who = "a speaker's front panel (sent to all, filed on slot 0): ";
+            if (slot == 0) masterAsked = false;
             PrintChanges(h, Scope::kSpeaker, s8, who, seconds, speakers[slot]);
         }
         // Other speakers report only when asked: ask one of them now and then.
@@ -242,6 +305,7 @@ int Watch(const Args& args) {
                 if (Bound(h, pollSlot)) break;
             }
             CommResolveSpeakerLocal(h, static_cast<uint8_t>(pollSlot));
+            if (pollSlot == 0) masterAsked = true;
             nextPoll = NowMs() + static_cast<uint64_t>(*poll);
         }
         SleepMs(Session::kTickMs);

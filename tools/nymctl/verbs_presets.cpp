@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/include/nymcomm.h"
+#include "engine/preset_file.h"
 #include "tools/nymctl/failure.h"
 #include "tools/nymctl/session.h"
 #include "tools/nymctl/units.h"
@@ -82,6 +83,8 @@ int PresetName(const Args& args) {
     const auto n = PresetNumber(args, "preset name", 2, kUserPresets);
     if (!n) return kUsage;
     const std::string& text = args.words[1];
+    // An empty name reads back as "User": nothing the user meant.
+    if (text.empty()) return Fail(kUsage, "a preset name needs at least one character");
     if (text.size() > kNameChars) return Fail(kUsage, "a preset name holds at most %zu characters", kNameChars);
     for (const char c : text)
         if (c < ' ' || c > '~') return Fail(kUsage, "a preset name holds printable ASCII characters only");
@@ -94,6 +97,11 @@ int PresetName(const Args& args) {
     std::snprintf(prefix, sizeof prefix, "#%d  ", *n);
     const std::string name = std::string(prefix, 4) + text;
     CommSetPresetName(session.handle(), name.c_str(), static_cast<uint16_t>(*n - 1));
+    // The engine passes no result on; the rewrite of Preset.ini left its own.
+    if (const char* error = LastPresetWriteError(); error[0] != '\0') {
+        session.Settle();
+        return Fail(kNoPort, "preset %d: the name was not saved in %sPreset.ini: %s", *n, DataFolder().c_str(), error);
+    }
     if (const int rc = session.Settle(); rc != kOk) return rc;
     std::printf("preset %d named \"%s\"\n", *n, name.c_str());
     return kOk;
