@@ -36,6 +36,7 @@ const ButtonSpec kButtons[] = {
 CQMXComPortDlg::CQMXComPortDlg(QWidget* parent, const QRect& rect, const QPixmap* background, const QPixmap* buttonFace,
                                const QPixmap* picture)
     : toolkit::CViewContainer(parent, rect, background) {
+    setObjectName(QStringLiteral("ComPortDialog"));
     setAccessibleName(QStringLiteral("Speaker search"));
     if (!background) setBackgroundColor(QColor(toolkit::palette::kPanel));
     const QFont font = toolkit::Font("Arial", 13, true);
