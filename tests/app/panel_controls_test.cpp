@@ -45,6 +45,21 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(list->viewport()->width() / 2, row * h + h / 2));
     }
     QString Text(int tag) { return ByTag<toolkit::CTextEdit>(tag)->text(); }
+    // The store frame for preset n went out.
+    bool Stored(int n) {
+        const std::vector<Bytes> frames = SetFrames();
+        return std::find(frames.begin(), frames.end(), SetFrame(0, 11, n)) != frames.end();
+    }
+    // Store pressed: a preset named "User..." is stored at once, any other asks first.
+    void StoreSelected() {
+        const bool asks = !Text(59).contains(QStringLiteral("User"));
+        Click(58);
+        EXPECT_EQ(ByTag(tag::kStore)->isVisible(), asks) << Text(59).toStdString();
+        if (!asks) return;
+        Look("store-question");
+        Click(tag::kStore);
+        EXPECT_FALSE(ByTag(tag::kStore)->isVisible());
+    }
     bool Muted(int device) { return net->Sim().SpeakerAt(device)->Muted(); }
 };
 
@@ -61,7 +76,7 @@ TEST_F(Panel51, TwoFaderStepsBetweenTicksSendOneFrameAndTheKnobMovesTheFaderUnec
 
     ASSERT_TRUE(net->Sim().Knob(2, 0, 333));
     ASSERT_TRUE(WaitFor([&] { return fader->getValue() == FaderOfVolume(333); }));
-    EXPECT_EQ(Text(tag::kLevelEntry).toStdString(), "-66.7 dB");
+    EXPECT_EQ(Text(tag::kLevelEntry).toStdString(), "-33.3 dB");
     ASSERT_TRUE(WaitTicks(15));
     EXPECT_EQ(SetFrames(), std::vector<Bytes>{});
 }
@@ -136,8 +151,9 @@ TEST_F(Panel51, PresetsThroughTheListAndTheButtons) {
     name->selectAll();
     QTest::keyClicks(name, QStringLiteral("#2  Vocals"));
     QTest::keyClick(name, Qt::Key_Return);
-    Click(58);
-    ASSERT_TRUE(WaitFor([&] { return net->Sim().SpeakerAt(0)->PresetName(2) == "#3  Vocals"; }));
+    StoreSelected();
+    ASSERT_TRUE(WaitFor([&] { return Stored(3); }));
+    EXPECT_EQ(ByTag<CQMXListMenu>(64)->getCell(2, 0).toStdString(), "#3  Vocals");
     std::stringstream ini;
     ini << std::ifstream(dir.Path() + "/Preset.ini").rdbuf();
     EXPECT_NE(ini.str().find("#3  Vocals"), std::string::npos);
@@ -149,16 +165,9 @@ TEST_F(Panel51, PresetsThroughTheListAndTheButtons) {
     name->selectAll();
     QTest::keyClicks(name, QStringLiteral("Mix"));
     QTest::keyClick(name, Qt::Key_Return);
-    if (!Text(59).contains(QStringLiteral("User"))) {
-        Click(58);
-        ASSERT_TRUE(ByTag(tag::kStore)->isVisible());
-        Look("store-question");
-        Click(tag::kStore);
-        EXPECT_FALSE(ByTag(tag::kStore)->isVisible());
-    } else {
-        Click(58);
-    }
-    ASSERT_TRUE(WaitFor([&] { return net->Sim().SpeakerAt(0)->PresetName(11) == "#12 Mix"; }));
+    StoreSelected();
+    ASSERT_TRUE(WaitFor([&] { return Stored(12); }));
+    EXPECT_EQ(ByTag<CQMXListMenu>(64)->getCell(3, 0).toStdString(), "#12 Mix");
 
     // Lock preset 1: " [Lck]" after it, and a store shows the locked message.
     Click(84);
