@@ -831,6 +831,9 @@ void CQMXNymSoftCtrlSet::refreshOverview() {
                                   "<th align='left'>Slot</th><th align='left'>Role</th><th align='left'>Model</th>"
                                   "<th align='left'>Serial</th><th align='left'></th><th align='left'>State</th></tr>");
     int count = 0;
+    bool anySolo = false;
+    if (controller_)
+        for (int32_t slot = 0; slot < kSpeakerSlots; ++slot) anySolo |= controller_->Speaker(slot).present && controller_->Speaker(slot).solo;
     if (controller_) {
         for (int32_t slot = 0; slot < kSpeakerSlots; ++slot) {
             const CSpeakerData& r = controller_->Speaker(slot);
@@ -838,6 +841,7 @@ void CQMXNymSoftCtrlSet::refreshOverview() {
             ++count;
             const QString state = r.solo ? QStringLiteral("<span style='color:#ebb631'>Solo</span>")
                                   : r.mute ? QStringLiteral("<span style='color:#e5483f'>Muted</span>")
+                                  : anySolo ? QStringLiteral("<span style='color:#9aa3ae'>Silent (solo)</span>")
                                            : QStringLiteral("<span style='color:#5bd16c'>On</span>");
             html += QStringLiteral("<tr><td>%1</td><td><b>%2</b></td><td>%3</td><td>%4</td><td>%5</td><td>%6</td></tr>")
                         .arg(slot)
