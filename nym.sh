@@ -71,16 +71,29 @@ cmd_test() {
     exit $status
 }
 
+# The application; with no display, a screenshot of the connected panel.
+run_app() {  # run_app APP SCREENSHOT
+    if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+        "$1"
+        return $?
+    fi
+    log "no display: running offscreen until connected"
+    local summary status
+    summary=$(QT_QPA_PLATFORM=offscreen timeout 120 "$1" --screenshot "$2")
+    status=$?
+    [ $status -eq 0 ] || { log "nym-control ended with $status"; return $status; }
+    echo "$2"
+    echo "$summary"
+    case "$summary" in connected*) return 0 ;; *) return 1 ;; esac
+}
+
 cmd_run() {
     install_missing || { log "package installation failed"; exit 1; }
-    cmake --preset dev >/dev/null && cmake --build --preset dev --target nymctl nym-sim || exit 1
-    local nymctl=build/dev/tools/nymctl/nymctl
+    cmake --preset dev >/dev/null && cmake --build --preset dev --target nym-control nym-sim || exit 1
+    local app=build/dev/app/nym-control shot="$PWD/build/dev/nym-control-connected.png"
     if compgen -G '/dev/ttyUSB*' >/dev/null || compgen -G '/dev/ttyACM*' >/dev/null; then
-        log "USB serial adapter present: searching its ports for speakers"
-        local found port
-        found=$("$nymctl" scan | tee /dev/stderr) || exit $?
-        port=$(sed -n 's/^COM\([0-9]*\): connected.*/\1/p' <<<"$found")
-        "$nymctl" list --port "$port"
+        log "USB serial adapter present: nym-control searches its ports for speakers"
+        run_app "$app" "$shot"
         exit $?
     fi
 
@@ -100,14 +113,8 @@ cmd_run() {
         kill "$sim" 2>/dev/null; wait "$sim"; rm -rf "$work"; exit 1
     fi
     export "${line?}" NYM_DATA_DIR="$work/data"  # keep the simulated presets out of the real data folder
-    log "nym-sim serves the speakers on ${line#NYM_COM1=} ($line)"
-    "$nymctl" list || status=$?
-    if [ $status -eq 0 ]; then
-        log "watching for 4 s; the master speaker's volume knob turns after 2 s"
-        (sleep 2; echo "knob 0 0 150" >&3) &
-        "$nymctl" watch --duration 4 || status=$?
-        wait $!
-    fi
+    log "nym-sim serves the speakers on ${line#NYM_COM1=} as COM 1 ($line); starting nym-control"
+    run_app "$app" "$shot" || status=$?
     echo quit >&3
     exec 3>&-
     wait "$sim"

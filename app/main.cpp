@@ -9,10 +9,14 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QThread>
+#include <QTimer>
 
-#include "app/background_editor.h"
-#include "app/main_window.h"
 #include "app/identity.h"
+#include "app/main_window.h"
+#include "editor/nym_installer_dlg.h"
+#include "editor/nym_soft_gui_editor.h"
+#include "panel/port_device.h"
 
 namespace {
 
@@ -33,8 +37,9 @@ Options ParseCommandLine(int argc, char** argv) {
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                        QStringLiteral("Render the window, save it as an image in <file> after its "
-                                                       "first paint, and exit."),
+                                        QStringLiteral("Wait until the speakers are connected (or the demo runs, or "
+                                                       "none were found), save the window as an image in <file>, print "
+                                                       "a one-line summary and exit."),
                                         QStringLiteral("file"));
     const QCommandLineOption about(QStringLiteral("about"), QStringLiteral("Open the about view at start."));
     parser.addOption(screenshot);
@@ -45,6 +50,30 @@ Options ParseCommandLine(int argc, char** argv) {
         std::exit(2);
     }
     return {parser.value(screenshot), parser.isSet(about)};
+}
+
+// What the screenshot waits for: the panel showing the network, the demo, or
+// the search's end without speakers.
+enum class Settled { kNo, kConnected, kNothingFound };
+
+Settled SettledState(const CNymInstallerDlg* c) {
+    if (!c) return Settled::kNo;
+    if (c->ConnectionStep() == CNymInstallerDlg::kWaitUser) return Settled::kNothingFound;
+    if (c->ConnectionStep() == CNymInstallerDlg::kRunning && c->IsConnected() && c->PresentSpeakers() > 0) return Settled::kConnected;
+    return Settled::kNo;
+}
+
+QString Summary(const CNymInstallerDlg& c) {
+    if (c.IsDemo()) return QStringLiteral("demo: %1 speakers").arg(c.PresentSpeakers());
+    QString master = QStringLiteral("none");
+    for (int32_t slot = 0; slot < kSpeakerSlots; ++slot)
+        if (const CSpeakerData& r = c.Speaker(slot); r.present && r.master)
+            master = QString::fromStdString(r.serialText);
+    return QStringLiteral("connected: COM %1 (%2), %3 speakers, master serial %4")
+        .arg(c.Settings().comPort)
+        .arg(nym::PortDevice(c.Settings().comPort))
+        .arg(c.PresentSpeakers())
+        .arg(master);
 }
 
 }  // namespace
@@ -60,22 +89,38 @@ int main(int argc, char** argv) {
 
     // The window, on creation the editor (skin, size), its control set,
     // open, timer 1; then show and run the loop until the window closes.
-    auto editor = std::make_unique<nym::BackgroundEditor>();
-    nym::BackgroundEditor* stand_in = editor.get();
-    nym::MainWindow window(std::move(editor));
-    if (options.about) stand_in->OpenAbout();
+    auto owned = std::make_unique<nym::CQMXNymSoftGUIEditor>();
+    nym::CQMXNymSoftGUIEditor* editor = owned.get();
+    nym::MainWindow window(std::move(owned));
+    if (options.about) editor->OpenAbout();
 
     int status = 0;
+    QTimer settle;
     if (!options.screenshot.isEmpty()) {
         const QString file = options.screenshot;
-        window.OnFirstPaint([&window, &status, file] {
-            // The whole panel at its own size, also when the window scrolls it.
-            const QPixmap image = window.FrameParent()->grab();
-            if (!image.save(file)) {
-                std::fprintf(stderr, "nym-control: cannot save the screenshot to %s\n", qPrintable(file));
-                status = 1;
-            }
-            window.close();
+        window.OnFirstPaint([&] {
+            QObject::connect(&settle, &QTimer::timeout, [&window, &status, &settle, editor, file] {
+                // Not inside a pause of the controller's tick: the panel is complete between ticks.
+                if (QThread::currentThread()->loopLevel() > 1) return;
+                const Settled state = SettledState(editor->Controller());
+                if (state == Settled::kNo) return;
+                settle.stop();
+                window.FrameParent()->repaint();
+                // The whole panel at its own size, also when the window scrolls it.
+                const QPixmap image = window.FrameParent()->grab();
+                if (!image.save(file)) {
+                    std::fprintf(stderr, "nym-control: cannot save the screenshot to %s\n", qPrintable(file));
+                    status = 1;
+                } else if (state == Settled::kNothingFound) {
+                    std::printf("no NYM speakers found\n");
+                    std::fflush(stdout);
+                } else {
+                    std::printf("%s\n", qPrintable(Summary(*editor->Controller())));
+                    std::fflush(stdout);
+                }
+                window.close();
+            });
+            settle.start(100);
         });
     } else if (qEnvironmentVariableIsSet("NYM_FIRST_PAINT_MARK")) {
         // For bench/app_startup.py: the monotonic time of the first paint.

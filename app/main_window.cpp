@@ -99,6 +99,10 @@ void MainWindow::Tick() {
     client_->Idle();
     const bool quit = client_ && client_->QuitRequested();
     inTick_ = false;
+    if (closePending_ && !quit) {
+        close();
+        return;
+    }
     if (quit) {
         // The controller's closing step: stop timer 1, close and delete the
         // editor, take the window away and end with exit code 0 at once.
@@ -116,6 +120,13 @@ void MainWindow::CloseEditor() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A tick may be inside a pause that keeps the window alive: the editor
+    // goes only once that tick has ended.
+    if (inTick_) {
+        closePending_ = true;
+        event->ignore();
+        return;
+    }
     // Closing: stop timer 1, close and delete the editor; the window goes,
     // and with the last window the event loop ends with code 0.
     timer_.stop();

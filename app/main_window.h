@@ -36,6 +36,7 @@ public:
     void StopTimer() { timer_.stop(); }
     void StartTimer(int periodMs) { timer_.start(periodMs); }
     bool TimerActive() const { return timer_.isActive(); }
+    QTimer* Timer() { return &timer_; }
     int TimerPeriod() const { return timer_.interval(); }
 
     // Called once, right after the window's first paint has been done.
@@ -59,6 +60,7 @@ private:
     QWidget* frameHost_ = nullptr;
     QSize clientSize_;
     bool inTick_ = false;
+    bool closePending_ = false;
     std::function<void()> firstPaint_;
     bool painted_ = false;
 };

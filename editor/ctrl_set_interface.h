@@ -72,4 +72,7 @@ public:
     virtual CQMXSoftwareDlgInterface* softwareDialog() = 0;
     // Owner of modal message boxes (the main window); may be null.
     virtual QWidget* ownerWindow() const = 0;
+    // The link changed state where no tick follows at once (the lost-link
+    // prompt): the panel shows it now.
+    virtual void connectionChanged() {}
 };

@@ -312,6 +312,7 @@ void CNymInstallerDlg::StartDemo() {
 void CNymInstallerDlg::PromptReconnect() {
     // No tick may run inside the message box's own event loop.
     if (timer_) timer_->stop();
+    ctrlSet_.connectionChanged();
     const int answer = nym::CurrentMessages().Show(ctrlSet_.ownerWindow(), QStringLiteral("Connection lost"),
                                                    QStringLiteral(" Try to reconnect ?"), nym::kSymbolError, nym::kButtonsYesNo);
     if (answer == nym::kAnswerYes)

@@ -61,6 +61,7 @@ public:
     const PanelState& Sent() const { return sent_; }
     const EqLinks& Links() const { return links_; }
     CSpeakerData& Speaker(int32_t slot) { return speakers_[static_cast<std::size_t>(slot)]; }
+    const CSpeakerData& Speaker(int32_t slot) const { return speakers_[static_cast<std::size_t>(slot)]; }
     CSpeakerData* SpeakerOfTask(int32_t task) const;
     CSpeakerData* SpeakerAtPosition(int32_t position) const;
     CSpeakerData* SelectedSpeaker();

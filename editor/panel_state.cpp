@@ -12,6 +12,11 @@ SetupLayout LayoutOfSetupType(int32_t setupType) {
     return kSetupLayouts[static_cast<std::size_t>(setupType)];
 }
 
-int32_t VolumeOfFader(float position) { return static_cast<int32_t>(1000.0f - 1120.0f * position); }
+// A position that stands for a whole step (a typed -10 dB) may land a hair
+// short of it in float: a tiny nudge away from zero keeps the step.
+int32_t VolumeOfFader(float position) {
+    const double volume = 1000.0 - 1120.0 * static_cast<double>(position);
+    return static_cast<int32_t>(volume + (volume >= 0 ? 1e-3 : -1e-3));
+}
 
 float FaderOfVolume(int32_t volume) { return static_cast<float>(1000 - volume) / 1120.0f; }

@@ -10,6 +10,7 @@ ScriptedMessages::~ScriptedMessages() { nym::InstallMessages(previous_); }
 
 int ScriptedMessages::Show(QWidget*, const QString& caption, const QString& text, int symbol, int buttons) {
     shown_.push_back({caption, text, symbol, buttons});
+    if (whileShown) whileShown();
     if (answers_.empty()) {
         ADD_FAILURE() << "message box with no answer queued: " << caption.toStdString() << " / " << text.toStdString();
         return nym::kAnswerNone;

@@ -2,6 +2,7 @@
 // A message-box answerer for tests: records every box and answers from a
 // queue. A box that comes with no answer queued fails the test.
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -28,6 +29,8 @@ public:
     void Answer(int code) { answers_.push_back(code); }
     const std::vector<ShownMessage>& Shown() const { return shown_; }
     int Show(QWidget* owner, const QString& caption, const QString& text, int symbol, int buttons) override;
+    // Runs while a box is "open", before it is answered (to look at the window then).
+    std::function<void()> whileShown;
 
 private:
     std::deque<int> answers_;

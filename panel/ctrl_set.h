@@ -1,0 +1,130 @@
+#pragma once
+// CQMXNymSoftCtrlSet: the main panel. Builds every control of the panel in
+// the skin's regions, shows what the controller reports (display update and
+// the rest of CQMXCtrlSetInterface), and handles the panel's own part of a
+// control change: preset pages, sources and categories, the store
+// confirmation, the speaker radio group, the level source buttons, the link
+// marks and the speaker tabs.
+#include <array>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "panel/ctrl_base_set.h"
+#include "panel/speaker_tab.h"
+
+class CNymInstallerDlg;
+class QLabel;
+
+namespace nym {
+
+class CKickTextButton;
+class COnOffTextButton;
+class CQMXComPortDlg;
+class CQMXListMenu;
+class CQMXParamBox;
+class CQMXCTabView;
+class CQMXNymSoftGUIContainer;
+namespace toolkit {
+class CControlListener;
+class CTabView;
+class CTextEdit;
+class CTextLabel;
+class CViewContainer;
+}  // namespace toolkit
+
+class CQMXNymSoftCtrlSet final : public CQMXNymSoftCtrlBaseSet {
+public:
+    // `listener` (the editor) hears every control change; `skin` and
+    // `registry` outlive the set.
+    CQMXNymSoftCtrlSet(toolkit::CControlListener* listener, const CQMXNymSoftGUIContainer& skin,
+                       const IQMXParamInfoInterface& registry, int mode);
+    ~CQMXNymSoftCtrlSet() override;
+
+    // The panel's one container view (the window's size, on bitmap 511).
+    QWidget* rootView() const;
+    // The controller link (null while the editor is closed); handed on to the tabs.
+    void setController(CNymInstallerDlg* controller);
+    // The panel's part of a control change (the editor dispatches as well when dispatches() says so).
+    void valueChanged(toolkit::CControl* control) override;
+    // Whether the controller's dispatch acts on this change: not for the
+    // tabs' tags and the panel's own controls, and a kick button only on its press.
+    bool dispatches(const toolkit::CControl* control) const;
+    // The status line from the controller's connection state; cheap when nothing changed.
+    void refreshStatus();
+    // The parameter box whose list is open, or null; the editor keeps it current.
+    CQMXParamBox* openParamBox() const { return openBox_; }
+    void setOpenParamBox(CQMXParamBox* box) { openBox_ = box; }
+    const std::vector<CQMXParamBox*>& paramBoxes() const { return boxes_; }
+    // Text of the level read-out for a fader position.
+    static QString levelText(float position);
+    // A dB text typed into the read-out as a fader position, clamped to -100..12 dB; none for no number.
+    static bool positionOfLevelText(const QString& text, float& position);
+    // Shows the first tab view's page 0..5 (recall, store, ...).
+    int presetPage() const { return presetPage_; }
+
+    // CQMXCtrlSetInterface
+    void tick() override;
+    void displayUpdate(int32_t tag, float value) override;
+    void setControlEnabled(int32_t tag, bool enabled) override;
+    void setControlText(int32_t tag, const QString& text) override;
+    QString controlText(int32_t tag) const override;
+    void setButtonLines(int32_t tag, const QString& first, const QString& second) override;
+    void setSelectionColour(int32_t speaker, const QColor& colour) override;
+    bool isParamBoxOpen() const override { return openBox_ != nullptr; }
+    void setEngineHandle(int32_t handle) override;
+    void setPresetList(const std::vector<PresetEntry>& entries) override;
+    void selectPreset(int32_t number) override;
+    int32_t selectedPresetNumber() const override;
+    void moveMarkedSpeakers(int group, EqLinks& links) override;
+    void showSpeaker(CSpeakerData* record) override;
+    void setSpeakerButtonPositions(const std::vector<int32_t>& positions) override;
+    CQMXComPortDlgInterface& comPortDialog() override;
+    CQMXSoftwareDlgInterface* softwareDialog() override { return nullptr; }
+    QWidget* ownerWindow() const override;
+    void connectionChanged() override { refreshStatus(); }
+
+private:
+    struct Views;
+    void build();
+    void buildMaster();
+    void buildSpeakers();
+    void buildPresets();
+    void buildSettings();
+    void buildLinksAndLocks();
+    void buildSpeakerArea();
+    template <class T> T* add(int32_t tag, T* control);
+
+    void showPresetPage(int page);
+    void setPresetSource(bool user);
+    void fillPresetList();
+    void onStorePressed();
+    void hideOverlays();
+    void selectRadio(int32_t tag);
+    void showTab(int index);
+    void refreshOverview();
+    void refreshLinkButtons();
+
+    toolkit::CControlListener* listener_;
+    const CQMXNymSoftGUIContainer& skin_;
+    int mode_;
+    std::unique_ptr<Views> v_;
+    CNymInstallerDlg* controller_ = nullptr;
+    int32_t handle_ = -1;
+    CQMXParamBox* openBox_ = nullptr;
+    std::vector<CQMXParamBox*> boxes_;
+    std::array<std::unique_ptr<SpeakerTab>, kSpeakerTabCount> tabs_;
+    std::array<bool, 18> marks_{};
+    std::vector<PresetEntry> presets_;   // all 32, from the controller
+    std::vector<int32_t> shownNumbers_;  // preset number of each list row
+    bool userSource_ = true;
+    int presetPage_ = 0;
+    int32_t units_ = 0;
+    std::vector<int32_t> buttonPositions_;
+    CSpeakerData* shown_ = nullptr;
+    QString statusText_;
+    bool overviewDirty_ = false;
+    std::pair<int32_t, QString> device_{-1, QString()};  // the status line's port and its device
+};
+
+}  // namespace nym

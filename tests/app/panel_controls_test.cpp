@@ -1,0 +1,243 @@
+// The main panel driven as a user drives it: real clicks and key presses on
+// the controls found by tag, the real editor and controller ticking on their
+// 20 ms timer, and nym-sim's 5.1 network checking the frames byte for byte.
+#include <fstream>
+#include <sstream>
+
+#include <QLabel>
+#include <QTest>
+
+#include "editor/eq_links.h"
+#include "editor/panel_state.h"
+#include "editor/panel_tags.h"
+#include "panel/ctrl_set.h"
+#include "support/panel_fixture.h"
+#include "tests/support/sim_link.h"
+#include "widgets/kick_text_button.h"
+#include "widgets/list_menu.h"
+#include "widgets/toolkit/option_menu.h"
+#include "widgets/on_off_text_button.h"
+#include "widgets/toolkit/slider.h"
+#include "widgets/toolkit/text_edit.h"
+
+namespace nym::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// 5.1: device d has role d + 1 (L, R, C, Sub, LS, RS); the mute mask has bit role - 1.
+Bytes MuteFrame(int mask) { return SetFrame(0, 9, mask); }
+
+class Panel51 : public PanelTest {
+protected:
+    void SetUp() override {
+        StartNetwork("5.1");
+        ASSERT_TRUE(StartConnected());
+        ClearFrames();
+    }
+    float Value(int tag) {
+        auto* c = dynamic_cast<toolkit::CControl*>(ByTag(tag));
+        return c ? c->getValue() : -1.0f;
+    }
+    void ClickRow(int tag, int row) {
+        auto* list = ByTag<CQMXListMenu>(tag);
+        const int h = list->viewport()->height() / CQMXListMenu::kRowsPerPage;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(list->viewport()->width() / 2, row * h + h / 2));
+    }
+    QString Text(int tag) { return ByTag<toolkit::CTextEdit>(tag)->text(); }
+    // The store frame for preset n went out.
+    bool Stored(int n) {
+        const std::vector<Bytes> frames = SetFrames();
+        return std::find(frames.begin(), frames.end(), SetFrame(0, 11, n)) != frames.end();
+    }
+    // Store pressed: a preset named "User..." is stored at once, any other asks first.
+    void StoreSelected() {
+        const bool asks = !Text(59).contains(QStringLiteral("User"));
+        Click(58);
+        EXPECT_EQ(ByTag(tag::kStore)->isVisible(), asks) << Text(59).toStdString();
+        if (!asks) return;
+        Look("store-question");
+        Click(tag::kStore);
+        EXPECT_FALSE(ByTag(tag::kStore)->isVisible());
+    }
+    bool Muted(int device) { return net->Sim().SpeakerAt(device)->Muted(); }
+};
+
+TEST_F(Panel51, TwoFaderStepsBetweenTicksSendOneFrameAndTheKnobMovesTheFaderUnechoed) {
+    auto* fader = ByTag<toolkit::CSlider>(tag::kFader);
+    ASSERT_TRUE(fader->isEnabled());
+    fader->setFocus();
+    QTest::keyClick(fader, Qt::Key_Up);
+    QTest::keyClick(fader, Qt::Key_Up);  // no event loop in between: no tick either
+    const int32_t volume = VolumeOfFader(fader->getValue());
+    EXPECT_EQ(FramesAfter(1), std::vector<Bytes>{SetFrame(0, 0, volume)});
+    EXPECT_EQ(Text(tag::kLevelEntry), CQMXNymSoftCtrlSet::levelText(fader->getValue()));
+    Look("connected-5.1");
+
+    ASSERT_TRUE(net->Sim().Knob(2, 0, 333));
+    ASSERT_TRUE(WaitFor([&] { return fader->getValue() == FaderOfVolume(333); }));
+    EXPECT_EQ(Text(tag::kLevelEntry).toStdString(), "-33.3 dB");
+    ASSERT_TRUE(WaitTicks(15));
+    EXPECT_EQ(SetFrames(), std::vector<Bytes>{});
+}
+
+TEST_F(Panel51, ALevelTypedInDbIsClampedAndLosesNoStep) {
+    struct Case {
+        const char* typed;
+        int volume;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"-10", 100, "-10.0 dB"}, Case{"20 dB", -120, "12.0 dB"}, Case{"-250", 1000, "-100.0 dB"},
+                          Case{"-33.3dB", 333, "-33.3 dB"}}) {
+        auto* field = ByTag<toolkit::CTextEdit>(tag::kLevelEntry);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(c.typed));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(FramesAfter(1), std::vector<Bytes>{SetFrame(0, 0, c.volume)}) << c.typed;
+        EXPECT_EQ(field->text().toStdString(), c.shown);
+        EXPECT_EQ(VolumeOfFader(ByTag<toolkit::CSlider>(tag::kFader)->getValue()), c.volume);
+    }
+    // Not a number: nothing goes out and the level shows again.
+    auto* field = ByTag<toolkit::CTextEdit>(tag::kLevelEntry);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("loud"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(FramesAfter(0), std::vector<Bytes>{});
+    EXPECT_EQ(field->text().toStdString(), "-33.3 dB");
+}
+
+TEST_F(Panel51, SoloAndMuteThroughTheButtons) {
+    Click(11);  // Solo L: every other speaker muted
+    ASSERT_TRUE(WaitFor([&] { return Muted(1) && Muted(5) && !Muted(0); }));
+    EXPECT_EQ(SetFrames().back(), MuteFrame(0b111110));
+    EXPECT_EQ(Value(11), 1.0f);
+    EXPECT_EQ(Value(12), 0.0f);  // R's mute button stays off: muted by the solo, not by the user
+    Look("solo");
+
+    Click(12);  // Mute R while L is soloed: its button stays off, it stays muted
+    EXPECT_EQ(Value(12), 0.0f);
+    Click(11);  // Solo L released: every speaker's own mute comes back
+    ASSERT_TRUE(WaitFor([&] { return !Muted(1) && !Muted(5); }));
+    EXPECT_EQ(SetFrames().back(), MuteFrame(0));
+    EXPECT_EQ(Value(11), 0.0f);
+
+    ClearFrames();
+    Click(12);  // Mute R
+    ASSERT_TRUE(WaitFor([&] { return Muted(1); }));
+    EXPECT_EQ(SetFrames().back(), MuteFrame(0b000010));
+    EXPECT_EQ(Value(12), 1.0f);
+    Click(tag::kAllMute);
+    ASSERT_TRUE(WaitFor([&] { return Muted(0) && Muted(5); }));
+    EXPECT_EQ(SetFrames().back(), MuteFrame(0b111111));
+    EXPECT_EQ(ByTag<CKickTextButton>(tag::kAllMute)->getText2().toStdString(), "UnMute");
+}
+
+TEST_F(Panel51, PresetsThroughTheListAndTheButtons) {
+    // Recall: Bank 2, its second row is preset 10.
+    ClickRow(63, 1);
+    ClickRow(64, 1);
+    EXPECT_TRUE(Text(59).startsWith(QStringLiteral("#10"))) << Text(59).toStdString();
+    Click(tag::kRecall);
+    const std::vector<Bytes> recall = FramesAfter(1);
+    ASSERT_FALSE(recall.empty());
+    EXPECT_EQ(recall.front(), SetFrame(0, 10, 10));
+
+    // Store into 3: a "User" preset is stored without a question.
+    Click(62);
+    ClickRow(64, 2);
+    auto* name = ByTag<toolkit::CTextEdit>(65);
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("#2  Vocals"));
+    QTest::keyClick(name, Qt::Key_Return);
+    StoreSelected();
+    ASSERT_TRUE(WaitFor([&] { return Stored(3); }));
+    EXPECT_EQ(ByTag<CQMXListMenu>(64)->getCell(2, 0).toStdString(), "#3  Vocals");
+    std::stringstream ini;
+    ini << std::ifstream(dir.Path() + "/Preset.ini").rdbuf();
+    EXPECT_NE(ini.str().find("#3  Vocals"), std::string::npos);
+
+    // Store into 12 over a named preset: the question first, Proceed stores.
+    ClickRow(63, 1);
+    ClickRow(64, 3);
+    ASSERT_TRUE(Text(59).startsWith(QStringLiteral("#12")));
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Mix"));
+    QTest::keyClick(name, Qt::Key_Return);
+    StoreSelected();
+    ASSERT_TRUE(WaitFor([&] { return Stored(12); }));
+    EXPECT_EQ(ByTag<CQMXListMenu>(64)->getCell(3, 0).toStdString(), "#12 Mix");
+
+    // Lock preset 1: " [Lck]" after it, and a store shows the locked message.
+    Click(84);
+    ClickRow(63, 0);
+    ASSERT_TRUE(WaitFor([&] { return ByTag<CQMXListMenu>(64)->getCell(0, 0).endsWith(QStringLiteral(" [Lck]")); }));
+    ClickRow(64, 0);
+    Click(58);
+    EXPECT_TRUE(ByTag(115)->isVisible());
+    Click(115);
+    EXPECT_FALSE(ByTag(115)->isVisible());
+}
+
+TEST_F(Panel51, LocksShowLckOnlyForTheUserPresets) {
+    // The factory presets 16..32 carry no lock bit, whatever the mask says.
+    for (int tag = 84; tag <= 97; ++tag) Click(tag);
+    Click(139);
+    for (int category = 0; category < 3; ++category) {
+        ClickRow(63, category);
+        auto* list = ByTag<CQMXListMenu>(64);
+        for (int row = 0; row < list->getRowCount(); ++row) EXPECT_FALSE(list->getCell(row, 0).contains(QStringLiteral("[Lck]")));
+    }
+    Click(140);
+    ClickRow(63, 1);
+    EXPECT_TRUE(ByTag<CQMXListMenu>(64)->getCell(5, 0).endsWith(QStringLiteral(" [Lck]")));  // preset 14
+    EXPECT_FALSE(ByTag<CQMXListMenu>(64)->getCell(6, 0).contains(QStringLiteral("[Lck]")));  // preset 15
+}
+
+TEST_F(Panel51, SetupTypeAndBassManagementThroughTheBoxes) {
+    Choose(tag::kSetupType, 4);  // "Stereo 192kHz"
+    ASSERT_TRUE(WaitFor([&] { return net->Sim().SpeakerAt(0)->Word(1) == 11; }));
+    EXPECT_EQ(ReceivedFrames(net->Sim(), 'a').front(), SetFrame(0, 1, 11));
+    // Read again: the box shows the entry of the type the speakers report.
+    ASSERT_TRUE(WaitFor([&] { return Controller().Sent().setupType == 11; }));
+    EXPECT_EQ(ByTag<toolkit::COptionMenu>(tag::kSetupType)->currentIndex(), 4);
+
+    Choose(tag::kSetupType, 5);  // back to "5.1 analog": bass management available
+    ASSERT_TRUE(WaitFor([&] { return Controller().Sent().setupType == 4; }));
+    ClearFrames();
+    Click(tag::kBassOn);
+    ASSERT_TRUE(WaitFor([&] { return ByTag(tag::kSub4thOrder)->isEnabled(); }));
+    Choose(tag::kSub4thOrder, 3);
+    Choose(tag::kBassPreset, 2);
+    ASSERT_TRUE(WaitFor([&] { return net->Sim().SpeakerAt(0)->Word(2) == ((1 << 11) | (3 << 7) | 2); }));
+
+    Choose(tag::kSetupType, 6);  // "5.1 digital" (type 5): no bass management
+    ASSERT_TRUE(WaitFor([&] { return Controller().Sent().setupType == 5; }));
+    EXPECT_FALSE(ByTag(tag::kBassOn)->isEnabled());
+    EXPECT_FALSE(ByTag(tag::kBassPreset)->isEnabled());
+}
+
+TEST_F(Panel51, LinkGroupButtonsColourTheMarksAndWriteTheFile) {
+    Click(141);
+    Click(142);
+    Click(159);  // group 2
+    EXPECT_EQ(Value(141), 0.0f);
+    EXPECT_EQ(Value(142), 0.0f);
+    EXPECT_EQ(Controller().Links().GroupOf(1), 1);
+    EXPECT_EQ(Controller().Links().GroupOf(2), 1);
+    EXPECT_EQ(ByTag(141)->property("linkColour").value<QColor>(), EqLinks::GroupColour(1));
+    Click(163);  // enable group 2
+    ASSERT_TRUE(WaitFor([&] {
+        std::ifstream file(dir.Path() + "/EqLinks.ini");
+        std::string line1, line2;
+        return std::getline(file, line1) && std::getline(file, line2) && line2.rfind("1,2,1,2,", 0) == 0;
+    }));
+    Click(142);
+    Click(161);  // remove
+    EXPECT_EQ(Controller().Links().GroupOf(2), -1);
+    EXPECT_FALSE(ByTag(142)->property("linkColour").isValid());
+}
+
+}  // namespace
+}  // namespace nym::test
