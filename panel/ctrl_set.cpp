@@ -84,11 +84,11 @@ const BoxSpec kBoxes[] = {
     {tag::kSub2ndOrder, "Sub 2nd order", ChoiceList::kSetupType, false, skin::kLayoutBassBoxes, 1, 1, 2},
 };
 
-QStringList BoxEntries(const BoxSpec& spec) {
+QStringList BoxEntries(const BoxSpec& boxSpec) {
     QStringList entries;
-    if (spec.fromTable) {
-        for (const Choice& c : Choices(spec.list)) entries << Latin(c.label);
-    } else if (spec.tag == 105) {
+    if (boxSpec.fromTable) {
+        for (const Choice& c : Choices(boxSpec.list)) entries << Latin(c.label);
+    } else if (boxSpec.tag == 105) {
         entries << QStringLiteral("Meters") << QStringLiteral("Inches");
     } else {
         entries << QStringLiteral("Off");  // the sub filters: bit values 0..6
@@ -350,11 +350,11 @@ void CQMXNymSoftCtrlSet::buildPresets() {
 
 void CQMXNymSoftCtrlSet::buildSettings() {
     QWidget* root = v_->root;
-    for (const BoxSpec& spec : kBoxes) {
-        const QRect area = Region(spec.region);
-        const int rowHeight = (area.height() + 4) / spec.rows;
-        const QRect cell = RowCell(QRect(area.left(), area.top() + spec.row * rowHeight, area.width(), rowHeight - 4), 2, spec.column, 8);
-        auto* box = add(spec.tag, new CQMXParamBox(root, cell, spec.tag, Latin(spec.caption), listener_, BoxEntries(spec)));
+    for (const BoxSpec& boxSpec : kBoxes) {
+        const QRect area = Region(boxSpec.region);
+        const int rowHeight = (area.height() + 4) / boxSpec.rows;
+        const QRect cell = RowCell(QRect(area.left(), area.top() + boxSpec.row * rowHeight, area.width(), rowHeight - 4), 2, boxSpec.column, 8);
+        auto* box = add(boxSpec.tag, new CQMXParamBox(root, cell, boxSpec.tag, Latin(boxSpec.caption), listener_, BoxEntries(boxSpec)));
         boxes_.push_back(box);
     }
     const QRect bass = Region(skin::kLayoutBassButtons);
