@@ -22,7 +22,7 @@ constexpr double kMargin = 1.0;  // inside the frame
 const char* const kHandleLabels[CQMXInteractiveGraph::kMaxHandles] = {"LF", "LM", "HM", "HF"};
 // One colour per band, warm to cool from low to high.
 constexpr QRgb kHandleColours[CQMXInteractiveGraph::kMaxHandles] = {0xFFE9785B, 0xFFE6BE4A, 0xFF5FC98F, 0xFF6EA2F2};
-constexpr QRgb kInactive = 0xFF646464;  // (100, 100, 100)
+constexpr QRgb kInactiveGrey = 0xFF646464;  // (100, 100, 100)
 constexpr QRgb kCurve = 0xFF8FD0FF;
 constexpr QRgb kReadoutFill = 0xFFFFFFCC;  // (255, 255, 204)
 // Arrow keys: one step of the frequency box's grid, half a dB.
@@ -134,8 +134,8 @@ void CQMXInteractiveGraph::moveHandle(int i, double x, double y, Action action) 
     y = std::clamp(y, static_cast<double>(std::min(r[kYMin], r[kYMax])), static_cast<double>(std::max(r[kYMin], r[kYMax])));
     r[kX] = static_cast<float>(x);
     r[kY] = static_cast<float>(y);
-    readout_[0] = QString::asprintf(" %3.1f Hz ", x);
-    readout_[1] = QString::asprintf(" %3.1f dB ", y);
+    readout_[0] = QString::asprintf(" %3.1f Hz ", static_cast<double>(r[kX]));
+    readout_[1] = QString::asprintf(" %3.1f dB ", static_cast<double>(r[kY]));
     update();
     notify(action);
 }
@@ -400,7 +400,7 @@ void CQMXInteractiveGraph::drawHandles(QPainter& p) const {
         const bool inactive = r[kInactive] != 0.0F;
         const bool selected = i == selected_ || i == current_;
         const QPointF c = handleCentre(i);
-        QColor fill = inactive ? QColor::fromRgb(kInactive) : QColor::fromRgba(kHandleColours[label]);
+        QColor fill = inactive ? QColor::fromRgb(kInactiveGrey) : QColor::fromRgba(kHandleColours[label]);
         QColor text = inactive ? QColor(200, 200, 200) : QColor(0x10, 0x12, 0x16);
         if (selected && !inactive) fill = Qt::white;
         if (!live) {

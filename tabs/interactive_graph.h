@@ -17,7 +17,6 @@
 namespace nym::toolkit {
 
 class CQMXInteractiveGraph : public QWidget, public CControl {
-    Q_OBJECT
 public:
     static constexpr int kMaxHandles = 4;
     static constexpr int kRecordFloats = 8;

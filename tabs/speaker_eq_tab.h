@@ -21,7 +21,6 @@ class CQMXInteractiveGraph;
 }
 
 class SpeakerEQTab : public SpeakerTab {
-    Q_OBJECT
 public:
     // The size the tab lays itself out for (the speaker tab page).
     static constexpr int kWidth = 728;
