@@ -309,7 +309,9 @@ void SpeakerEQTab::sendBands() {
     const int32_t h = handle_;
     const uint8_t s = slot();
     bool changed = force_;
-    for (int b = 0; b < eq_tab::kBands; ++b) {
+    // A subwoofer has one band: the tab's other three are not its own.
+    const int bands = bandCount();
+    for (int b = 0; b < bands; ++b) {
         const auto band = static_cast<uint16_t>(b);
         const eq_tab::SentBand out = eq_tab::ClampForSending(bands_[static_cast<std::size_t>(b)]);
         CommSetBqFilterType(h, static_cast<uint32_t>(out.type), band, s);
@@ -346,7 +348,7 @@ void SpeakerEQTab::queueLinkedSpeakers() {
             const auto s = static_cast<uint8_t>(other->index);
             if (std::find(queue_.begin(), queue_.begin() + queueCount_, s) != queue_.begin() + queueCount_) continue;
             if (queueCount_ >= static_cast<int>(queue_.size())) return;
-            for (int b = 0; b < eq_tab::kBands; ++b) {
+            for (int b = 0; b < bandCount(); ++b) {
                 const Band& v = bands_[static_cast<std::size_t>(b)];
                 const auto band = static_cast<uint16_t>(b);
                 CommSetBqFilterType(handle_, static_cast<uint32_t>(v.type), band, s);
