@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kEqMode = 2;
 constexpr double kMargin = 1.0;  // inside the frame
+// Room at the left and right for a handle at 20 Hz or 20 kHz.
+constexpr double kSideRoom = CQMXInteractiveGraph::kHandleRadius + 2.0;
 const char* const kHandleLabels[CQMXInteractiveGraph::kMaxHandles] = {"LF", "LM", "HM", "HF"};
 // One colour per band, warm to cool from low to high.
 constexpr QRgb kHandleColours[CQMXInteractiveGraph::kMaxHandles] = {0xFFE9785B, 0xFFE6BE4A, 0xFF5FC98F, 0xFF6EA2F2};
@@ -162,10 +164,9 @@ void CQMXInteractiveGraph::mousePressEvent(QMouseEvent* event) {
         const QPointF at = pos + grabOffset_;
         moveHandle(i, PixelToX(x_, plot_, at.x(), true), PixelToY(y_, plot_, at.y(), true), Action::Drag);
     } else if (event->button() == Qt::RightButton && i >= 0) {
+        // Greyed only: nothing is selected, so the owner keeps its band.
         records_[static_cast<std::size_t>(i)][kInactive] = 1.0F;
-        selected_ = i;
         notify(Action::Inactivate);
-        selected_ = -1;
         update();
     }
 }
@@ -266,7 +267,7 @@ void CQMXInteractiveGraph::resizeEvent(QResizeEvent* /*event*/) {
 }
 
 void CQMXInteractiveGraph::layoutPlot() {
-    plot_ = QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    plot_ = QRectF(rect()).adjusted(kSideRoom, kMargin, -kSideRoom, -kMargin);
 }
 
 QRectF CQMXInteractiveGraph::readoutRect() const {

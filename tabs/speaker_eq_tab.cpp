@@ -207,6 +207,7 @@ void SpeakerEQTab::valueChanged(toolkit::CControl* control) {
         showBand(selected_);
         rebuildHandles();
         dirty_ = true;
+        preview();
         return;
     case kTagGain:
         v.gain = gain_->getValue();
@@ -217,6 +218,7 @@ void SpeakerEQTab::valueChanged(toolkit::CControl* control) {
     case kTagWidth:
         v.width = width_->getValue();
         dirty_ = true;
+        preview();
         return;
     case kTagType:
         v.type = type_->getIndex();
@@ -224,6 +226,7 @@ void SpeakerEQTab::valueChanged(toolkit::CControl* control) {
         // The box shows what will be sent: the width held in the new range.
         width_->setRealValue(v.width);
         dirty_ = true;
+        preview();
         return;
     case kTagGraph:
         onGraph();
@@ -243,6 +246,7 @@ void SpeakerEQTab::valueChanged(toolkit::CControl* control) {
     // Gain and frequency move the band's handle too.
     dirty_ = true;
     rebuildHandles();
+    preview();
 }
 
 void SpeakerEQTab::onGraph() {
@@ -265,6 +269,30 @@ void SpeakerEQTab::onGraph() {
     gain_->setRealValue(v.gain);
     frequency_->setRealValue(v.frequency);
     dirty_ = true;
+    preview();
+}
+
+void SpeakerEQTab::preview() {
+    // The curve follows every edit at once; the tick still sends and queues.
+    if (handle_ < 0 || !hasSpeaker()) return;
+    setEngineBands();
+    recomputeCurve();
+}
+
+void SpeakerEQTab::setEngineBands() {
+    const int32_t h = handle_;
+    const uint8_t s = slot();
+    for (int b = 0; b < bandCount(); ++b) {
+        const auto band = static_cast<uint16_t>(b);
+        const eq_tab::SentBand out = eq_tab::ClampForSending(bands_[static_cast<std::size_t>(b)]);
+        CommSetBqFilterType(h, static_cast<uint32_t>(out.type), band, s);
+        if (eq_tab::IsShelf(out.type))
+            CommSetBqSlope(h, out.slope, band, s);
+        else
+            CommSetBqWidth(h, out.width, band, s);
+        CommSetBqCFreq(h, out.frequency, band, s);
+        CommSetBqLevel(h, out.gain, band, s);
+    }
 }
 
 void SpeakerEQTab::changeWidthBySteps(int band, int steps) {
@@ -278,6 +306,7 @@ void SpeakerEQTab::changeWidthBySteps(int band, int steps) {
     }
     if (band == selected_) width_->setRealValue(v.width);
     dirty_ = true;
+    preview();
 }
 
 void SpeakerEQTab::tick() {
@@ -306,21 +335,11 @@ void SpeakerEQTab::tick() {
 }
 
 void SpeakerEQTab::sendBands() {
-    const int32_t h = handle_;
     const uint8_t s = slot();
-    bool changed = force_;
     // A subwoofer has one band: the tab's other three are not its own.
-    const int bands = bandCount();
-    for (int b = 0; b < bands; ++b) {
-        const auto band = static_cast<uint16_t>(b);
-        const eq_tab::SentBand out = eq_tab::ClampForSending(bands_[static_cast<std::size_t>(b)]);
-        CommSetBqFilterType(h, static_cast<uint32_t>(out.type), band, s);
-        if (eq_tab::IsShelf(out.type))
-            CommSetBqSlope(h, out.slope, band, s);
-        else
-            CommSetBqWidth(h, out.width, band, s);
-        CommSetBqCFreq(h, out.frequency, band, s);
-        CommSetBqLevel(h, out.gain, band, s);
+    setEngineBands();
+    bool changed = force_;
+    for (int b = 0; b < bandCount(); ++b) {
         const auto i = static_cast<std::size_t>(b);
         if (!sentKnown_[i] || !(sent_[i] == bands_[i])) changed = true;
     }

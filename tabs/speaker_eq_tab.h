@@ -75,6 +75,9 @@ private:
     void recomputeCurve();
     void onGraph();
     void changeWidthBySteps(int band, int steps);
+    // Hands the band values to the engine and redraws the curve from them.
+    void preview();
+    void setEngineBands();
 
     // The send to the engine and the queue of speakers to update.
     void sendBands();

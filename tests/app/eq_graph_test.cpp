@@ -132,7 +132,7 @@ TEST_F(EqGraph, RightClickGreysAHandleAndALaterLeftClickRestoresIt) {
     EXPECT_EQ(graph->getHandleRecord(1)[1], 1.0F);
     ASSERT_FALSE(listener.heard.empty());
     EXPECT_EQ(listener.heard.back().action, Action::Inactivate);
-    EXPECT_EQ(listener.heard.back().selected, 1);
+    EXPECT_EQ(listener.heard.back().selected, -1);
     EXPECT_EQ(testing::render(graph).pixelColor(fill), QColor(100, 100, 100));
     EXPECT_NE(before, QColor(100, 100, 100));
 
