@@ -158,7 +158,7 @@ TEST_F(EqTab, DraggingBandThreeWhileBandOneIsSelectedSendsBandThree) {
     EXPECT_EQ(SetFrames().back(), SetFrame(0, 28, 1));
 
     // What the speaker keeps is the engine's table for those values.
-    const auto& kept = net->Sim().SpeakerAt(0)->coefficients;
+    const auto kept = net->Sim().SpeakerAt(0)->coefficients;
     for (int b = 0; b < 4; ++b)
         for (int s = 0; s < 3; ++s)
             for (int c = 0; c < 5; ++c)
@@ -321,7 +321,7 @@ TEST_F(EqTab, AChangeOnOneSpeakerOfALinkGroupGoesToTheOtherTwo) {
     for (uint8_t slot : {0, 1, 2}) {
         EXPECT_DOUBLE_EQ(CommGetBqLevel(controller->Handle(), 0, slot), 4.5) << int(slot);
         // Each speaker keeps the table of the shared bands, by band or whole.
-        const auto& kept = net->Sim().SpeakerAt(slot)->coefficients;
+        const auto kept = net->Sim().SpeakerAt(slot)->coefficients;
         for (int b = 0; b < 4; ++b)
             for (int s = 0; s < 3; ++s)
                 for (int c = 0; c < 5; ++c)
