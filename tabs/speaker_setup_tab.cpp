@@ -57,12 +57,15 @@ const ListBox kListBoxes[] = {
 
 // Where each control sits on the page: three columns of boxes, a "Lock"
 // beside the box it locks, the model picture and its labels at the right.
-constexpr int kColumn[] = {12, 190, 368};
+// The middle column is the widest: "Calib. Level" shares its row with a value.
+constexpr int kLockWidth = 50;
+struct Column {
+    int left;
+    int width;  // a box without a lock; one with a lock leaves room for it
+};
+constexpr Column kColumn[] = {{12, 170}, {192, 236}, {440, 164}};
 constexpr int kRow[] = {12, 64, 116, 168, 220};
 constexpr int kBoxHeight = 44;
-constexpr int kWideBox = 170;    // a box without a lock
-constexpr int kNarrowBox = 116;  // a box with its lock beside it
-constexpr int kLockWidth = 50;
 constexpr int kLockHeight = 22;
 
 struct Place {
@@ -126,7 +129,10 @@ SpeakerSetupTab::SpeakerSetupTab(QWidget* parent, const QRect& rect, const CQMXG
 void SpeakerSetupTab::build() {
     auto rectOf = [](int tag, bool locked) {
         for (const Place& p : kPlaces)
-            if (p.tag == tag) return QRect(kColumn[p.column], kRow[p.row], locked ? kNarrowBox : kWideBox, kBoxHeight);
+            if (p.tag == tag) {
+                const Column& c = kColumn[p.column];
+                return QRect(c.left, kRow[p.row], locked ? c.width - kLockWidth - 4 : c.width, kBoxHeight);
+            }
         return QRect();
     };
     auto hasLock = [](int tag) {
