@@ -13,6 +13,7 @@
 #include "editor/com_port_dialog_interface.h"
 #include "editor/panel_tags.h"
 #include "editor/pause.h"
+#include "tabs/speaker_names.h"
 #include "engine/include/nymcomm.h"
 
 namespace {

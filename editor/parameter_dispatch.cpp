@@ -9,6 +9,7 @@
 #include "editor/choice_tables.h"
 #include "editor/nym_installer_dlg.h"
 #include "editor/panel_tags.h"
+#include "tabs/speaker_names.h"
 #include "engine/include/nymcomm.h"
 
 namespace {

@@ -38,7 +38,31 @@ struct CSpeakerData {
     bool sentMute = false;    // the mute state last pushed, so the push sends changes only
 
     void Clear() { *this = CSpeakerData{}; }
-};
 
-// Monitor-task names by task id; out-of-range ids give "No task".
-const char* MonitorTaskName(int32_t task);
+    // The tabs' setters: each returns whether the value changed.
+    bool SetTask(int32_t v) { return Assign(task, v); }
+    bool SetTaskName(const std::string& v) { return Assign(taskName, v); }
+    bool SetDelay(int32_t v) { return Assign(delay, v); }
+    bool SetCalibration(int32_t v) { return Assign(calibration, v); }
+    bool SetRelativeLevel(int32_t v) { return Assign(relativeLevel, v); }
+    bool SetPosition(int32_t v) { return Assign(position, v); }
+    bool SetEqLow(int32_t v) { return Assign(eqLow, v); }
+    bool SetEqHigh(int32_t v) { return Assign(eqHigh, v); }
+    bool SetEqSlot2(int32_t v) { return Assign(eqSlot2, v); }
+    bool SetEqSlot3(int32_t v) { return Assign(eqSlot3, v); }
+    bool SetBqMode(int32_t v) { return Assign(bqMode, v); }
+    bool SetLfePhase(int32_t v) { return Assign(lfePhase, v); }
+    bool SetLfeLowPass(int32_t v) { return Assign(lfeLowPass, v); }
+    bool SetLfeGain(int32_t v) { return Assign(lfeGain, v); }
+    bool SetSubPhase(int32_t v) { return Assign(subPhase, v); }
+    bool SetPinkNoise(bool v) { return Assign(pinkNoise, v); }
+    bool SetAuxSignal(bool v) { return Assign(auxSignal, v); }
+
+private:
+    template <typename T>
+    static bool Assign(T& field, const T& value) {
+        if (field == value) return false;
+        field = value;
+        return true;
+    }
+};

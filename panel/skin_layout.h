@@ -103,7 +103,7 @@ inline constexpr LayoutRect kLayout[kLayoutCount] = {
     {1028, 724, 1372, 748}, // 37 preset locks (label at 964)
     {964, 804, 1372, 832},  // 38 resets
     {606, 70, 700, 94},     // 39 overview button
-    {748, 532, 858, 682},   // 40 model picture (110 x 150)
+    {812, 526, 922, 676},   // 40 model picture (110 x 150), right of the setup tab's controls
     {710, 310, 1090, 480},  // 41 confirmation (380 x 170)
     {470, 290, 930, 570},   // 42 about view (460 x 280)
     {480, 300, 920, 560},   // 43 COM port dialog (440 x 260)

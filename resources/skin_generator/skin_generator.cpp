@@ -432,52 +432,119 @@ void DrawAbout(QPainter& p, int w, int h) {
     p.drawLine(QPointF(150.5, 28), QPointF(150.5, h - 28));
 }
 
-// A loudspeaker cabinet; `kind` picks the shape: 0 two-way, 1 three-way, 2 sub, 3 large main.
-void DrawCabinet(QPainter& p, int w, int h, int kind) {
+// A model picture: the cabinet in a three-quarter view (front and a darker
+// side for depth), with the drivers, waveguide and ports of its kind.
+struct CabinetShape {
+    qreal width, height;   // front face, share of the bitmap
+    int woofers;           // bass drivers
+    bool sideBySide;       // woofers in a row (wide subwoofers)
+    bool tweeter;          // a tweeter in a waveguide (monitors)
+    bool midrange;         // a midrange dome (three-way mains)
+    int ports;             // bass reflex slots under the drivers
+};
+
+void DrawCabinet(QPainter& p, int w, int h, const CabinetShape& shape) {
     p.setRenderHint(QPainter::Antialiasing);
-    qreal cw = w * 0.62, ch = h * 0.86;
-    if (kind == 2) cw = w * 0.86, ch = h * 0.66;
-    if (kind == 3) cw = w * 0.78, ch = h * 0.94;
-    const QRectF cab((w - cw) / 2, (h - ch) / 2 + (kind == 2 ? h * 0.12 : 0), cw, ch);
-    RoundedFill(p, cab.translated(0, 2), 6, QColor(0, 0, 0, 120), QColor());
-    RoundedFill(p, cab, 6, Vertical(cab, QColor(0x3a, 0x3f, 0x47), QColor(0x26, 0x2a, 0x30)), QColor(0x50, 0x57, 0x61));
-    auto driver = [&](QPointF c, qreal r) {
-        QRadialGradient g(c, r);
-        g.setColorAt(0, QColor(0x30, 0x35, 0x3c));
-        g.setColorAt(0.55, QColor(0x16, 0x18, 0x1c));
-        g.setColorAt(0.8, QColor(0x0d, 0x0e, 0x10));
-        g.setColorAt(1, QColor(0x45, 0x4b, 0x54));
-        p.setPen(QPen(QColor(0x55, 0x5c, 0x66), 1));
-        p.setBrush(g);
+    const qreal depth = w * 0.10;
+    const qreal cw = w * shape.width - depth, ch = h * shape.height;
+    const QRectF front((w - cw - depth) / 2, (h - ch + depth * 0.6) / 2, cw, ch - depth * 0.3);
+    // floor shadow, then the side panel receding to the right
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 90));
+    p.drawEllipse(QRectF(front.left() - 2, front.bottom() - 4, cw + depth + 4, 10));
+    QPolygonF side;
+    side << front.topRight() << QPointF(front.right() + depth, front.top() - depth * 0.6)
+         << QPointF(front.right() + depth, front.bottom() - depth * 0.6) << front.bottomRight();
+    QLinearGradient sideFill(side.boundingRect().topLeft(), side.boundingRect().bottomLeft());
+    sideFill.setColorAt(0, QColor(0x2a, 0x2e, 0x35));
+    sideFill.setColorAt(1, QColor(0x1a, 0x1d, 0x22));
+    p.setBrush(sideFill);
+    p.setPen(QPen(QColor(0x45, 0x4c, 0x56), 1));
+    p.drawPolygon(side);
+    QPolygonF top;
+    top << front.topLeft() << QPointF(front.left() + depth, front.top() - depth * 0.6)
+        << QPointF(front.right() + depth, front.top() - depth * 0.6) << front.topRight();
+    p.setBrush(QColor(0x44, 0x4a, 0x54));
+    p.drawPolygon(top);
+    RoundedFill(p, front, 4, Vertical(front, QColor(0x3a, 0x3f, 0x47), QColor(0x24, 0x28, 0x2e)), QColor(0x55, 0x5c, 0x66));
+
+    auto woofer = [&](QPointF c, qreal r) {
+        // frame ring, rubber surround, cone, dust cap
+        p.setPen(QPen(QColor(0x5a, 0x61, 0x6b), 1));
+        p.setBrush(QColor(0x1c, 0x1f, 0x24));
         p.drawEllipse(c, r, r);
+        QRadialGradient surround(c, r * 0.92);
+        surround.setColorAt(0.80, QColor(0x0e, 0x0f, 0x12));
+        surround.setColorAt(0.90, QColor(0x34, 0x39, 0x40));
+        surround.setColorAt(1.0, QColor(0x10, 0x12, 0x15));
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x3b, 0x41, 0x48));
-        p.drawEllipse(c, r * 0.22, r * 0.22);
+        p.setBrush(surround);
+        p.drawEllipse(c, r * 0.92, r * 0.92);
+        QRadialGradient cone(c - QPointF(r * 0.15, r * 0.15), r * 0.8);
+        cone.setColorAt(0, QColor(0x2c, 0x31, 0x38));
+        cone.setColorAt(1, QColor(0x12, 0x14, 0x17));
+        p.setBrush(cone);
+        p.drawEllipse(c, r * 0.76, r * 0.76);
+        QRadialGradient cap(c - QPointF(r * 0.06, r * 0.08), r * 0.26);
+        cap.setColorAt(0, QColor(0x5a, 0x61, 0x6b));
+        cap.setColorAt(1, QColor(0x26, 0x2a, 0x30));
+        p.setBrush(cap);
+        p.drawEllipse(c, r * 0.24, r * 0.24);
     };
-    const qreal cx = cab.center().x();
-    switch (kind) {
-    case 0:
-        driver(QPointF(cx, cab.top() + cab.height() * 0.22), cw * 0.17);
-        driver(QPointF(cx, cab.top() + cab.height() * 0.62), cw * 0.36);
-        break;
-    case 1:
-        driver(QPointF(cx - cw * 0.18, cab.top() + cab.height() * 0.17), cw * 0.12);
-        driver(QPointF(cx + cw * 0.16, cab.top() + cab.height() * 0.19), cw * 0.17);
-        driver(QPointF(cx, cab.top() + cab.height() * 0.62), cw * 0.36);
-        break;
-    case 2:
-        driver(QPointF(cx, cab.center().y()), ch * 0.38);
-        break;
-    default:
-        driver(QPointF(cx, cab.top() + cab.height() * 0.14), cw * 0.12);
-        driver(QPointF(cx, cab.top() + cab.height() * 0.40), cw * 0.26);
-        driver(QPointF(cx, cab.top() + cab.height() * 0.76), cw * 0.33);
-        break;
+    auto dome = [&](QPointF c, qreal r, bool waveguide) {
+        if (waveguide) {
+            // a shallow horn: a rounded recess fading into the baffle
+            QRadialGradient horn(c, r * 2.4);
+            horn.setColorAt(0, QColor(0x12, 0x14, 0x17));
+            horn.setColorAt(0.7, QColor(0x22, 0x26, 0x2c));
+            horn.setColorAt(1, QColor(0x33, 0x38, 0x40, 0));
+            p.setPen(Qt::NoPen);
+            p.setBrush(horn);
+            p.drawRoundedRect(QRectF(c.x() - r * 2.6, c.y() - r * 2.0, r * 5.2, r * 4.0), r * 1.6, r * 1.6);
+        }
+        p.setPen(QPen(QColor(0x5a, 0x61, 0x6b), 1));
+        p.setBrush(QColor(0x18, 0x1b, 0x1f));
+        p.drawEllipse(c, r, r);
+        QRadialGradient silk(c - QPointF(r * 0.3, r * 0.3), r);
+        silk.setColorAt(0, QColor(0x9a, 0xa3, 0xae));
+        silk.setColorAt(1, QColor(0x30, 0x35, 0x3c));
+        p.setPen(Qt::NoPen);
+        p.setBrush(silk);
+        p.drawEllipse(c, r * 0.62, r * 0.62);
+    };
+
+    const qreal cx = front.center().x();
+    qreal y = front.top() + 6;
+    if (shape.tweeter) {
+        const qreal r = cw * 0.085;
+        dome(QPointF(cx, y + r * 2.2), r, true);
+        y += r * 4.6;
     }
-    // status LED
+    if (shape.midrange) {
+        const qreal r = cw * 0.14;
+        woofer(QPointF(cx, y + r + 2), r);
+        y += 2 * r + 6;
+    }
+    const qreal portSpace = shape.ports > 0 ? 16 : 6;
+    if (shape.sideBySide) {
+        const qreal r = std::min((cw - 18) / (2.0 * shape.woofers), (front.bottom() - y - portSpace) / 2);
+        const qreal cy = y + (front.bottom() - portSpace - y) / 2;
+        for (int i = 0; i < shape.woofers; ++i)
+            woofer(QPointF(front.left() + cw * (2 * i + 1) / (2.0 * shape.woofers), cy), r);
+    } else {
+        const qreal space = (front.bottom() - portSpace - y) / shape.woofers;
+        const qreal r = std::min(cw * 0.40, space / 2 - 3);
+        for (int i = 0; i < shape.woofers; ++i) woofer(QPointF(cx, y + space * (i + 0.5)), r);
+    }
+    // reflex slots and the status lamp along the bottom edge
+    const qreal slotWidth = cw * 0.26;
+    for (int i = 0; i < shape.ports; ++i) {
+        const qreal left = shape.ports == 1 ? cx - slotWidth / 2 : front.left() + cw * (i == 0 ? 0.14 : 0.60);
+        RoundedFill(p, QRectF(left, front.bottom() - 12, slotWidth, 6), 3, QColor(0x0b, 0x0c, 0x0e), QColor(0x4a, 0x51, 0x5b));
+    }
     p.setPen(Qt::NoPen);
     p.setBrush(pal::good);
-    p.drawEllipse(QPointF(cab.right() - 8, cab.bottom() - 8), 2, 2);
+    p.drawEllipse(QPointF(front.right() - 7, front.bottom() - 6), 1.8, 1.8);
 }
 
 void DrawProgressFrame(QPainter& p, int w, int h) {
@@ -585,10 +652,18 @@ std::map<int, Bitmap> Table() {
     t[510] = {kLayout[kLayoutFader].Width(), kLayout[kLayoutFader].Height(), DrawFaderTrack};
     t[600] = {44, 24, DrawFaderHandle};
 
-    const int cabinetKind[9] = {0, 0, 0, 1, 2, 0, 2, 3, 2};  // 550 .. 558
+    // 550 NYM6, 551 a generic two-way, 552 NYM15, 553 NYM20 and NYM25, 554 NYM12,
+    // 555 Keel1, 556 Keel2, 557 Keel 12, 558 Keel 24.
+    const CabinetShape shapes[9] = {
+        {0.52, 0.62, 1, false, true, false, 1},  {0.60, 0.76, 1, false, true, false, 1},
+        {0.66, 0.86, 1, false, true, false, 2},  {0.80, 0.96, 2, false, true, true, 2},
+        {0.62, 0.80, 1, false, true, false, 1},  {0.70, 0.52, 1, false, false, false, 1},
+        {0.90, 0.50, 2, true, false, false, 2},  {0.82, 0.64, 1, false, false, false, 2},
+        {0.92, 0.60, 2, true, false, false, 2},
+    };
     for (int i = 0; i < 9; ++i) {
-        const int kind = cabinetKind[i];
-        t[550 + i] = {110, 150, [=](QPainter& p, int w, int h) { DrawCabinet(p, w, h, kind); }};
+        const CabinetShape shape = shapes[i];
+        t[550 + i] = {110, 150, [=](QPainter& p, int w, int h) { DrawCabinet(p, w, h, shape); }};
     }
     t[900] = {kLayout[kLayoutAboutView].Width(), kLayout[kLayoutAboutView].Height(), DrawAbout};
     return t;
