@@ -11,10 +11,12 @@
 #include "editor/eq_links.h"
 #include "editor/nym_installer_dlg.h"
 #include "editor/panel_tags.h"
-#include "panel/model_names.h"
+#include "panel/role_names.h"
 #include "panel/port_device.h"
 #include "panel/skin_container.h"
 #include "panel/skin_layout.h"
+#include "tabs/speaker_names.h"
+#include "tabs/speaker_tab.h"
 #include "widgets/ctab_view.h"
 #include "widgets/kick_text_button.h"
 #include "widgets/list_menu.h"
@@ -83,6 +85,12 @@ const BoxSpec kBoxes[] = {
     {tag::kSub4thOrder, "Sub 4th order", ChoiceList::kSetupType, false, skin::kLayoutBassBoxes, 0, 1, 2},
     {tag::kSub2ndOrder, "Sub 2nd order", ChoiceList::kSetupType, false, skin::kLayoutBassBoxes, 1, 1, 2},
 };
+
+// The model's display name; empty for a code the table does not name.
+QString ModelText(int32_t modelType) {
+    const char* name = ModelName(modelType);
+    return name ? QString::fromLatin1(name).trimmed() : QString();
+}
 
 QStringList BoxEntries(const BoxSpec& boxSpec) {
     QStringList entries;
@@ -458,8 +466,8 @@ void CQMXNymSoftCtrlSet::buildSpeakerArea() {
     const char* const names[kSpeakerTabCount] = {"Setup", "EQ", "Firmware", "Log"};
     for (int k = 0; k < kSpeakerTabCount; ++k) {
         const auto kind = static_cast<SpeakerTabKind>(k);
-        tabs_[static_cast<std::size_t>(k)] = MakeSpeakerTab(kind, QRect(QPoint(), QSize(tabs.width(), tabs.height() - 28)), listener_, skin_);
-        v_->speakerTabs->addTab(tabs_[static_cast<std::size_t>(k)]->View(), Latin(names[k]), skin_.Bitmap(108 + k));
+        tabs_[static_cast<std::size_t>(k)] = MakeSpeakerTab(kind, QRect(QPoint(), QSize(tabs.width(), tabs.height() - 28)), skin_);
+        v_->speakerTabs->addTab(tabs_[static_cast<std::size_t>(k)], Latin(names[k]), skin_.Bitmap(108 + k));
     }
     v_->overview = new QLabel(root);
     v_->overview->setGeometry(tabs);
@@ -478,8 +486,6 @@ void CQMXNymSoftCtrlSet::buildSpeakerArea() {
 
 bool CQMXNymSoftCtrlSet::dispatches(const CControl* c) const {
     const int32_t t = c->getTag();
-    for (int k = 0; k < kSpeakerTabCount; ++k)
-        if (SpeakerTabTags(static_cast<SpeakerTabKind>(k)).Contains(t)) return false;
     if (std::find(std::begin(kPressOnly), std::end(kPressOnly), t) != std::end(kPressOnly)) return c->getValue() == 1.0F;
     return true;
 }
@@ -488,8 +494,6 @@ void CQMXNymSoftCtrlSet::valueChanged(CControl* c) {
     const int32_t t = c->getTag();
     const float value = c->getValue();
     const bool pressed = value == 1.0F;
-    for (int k = 0; k < kSpeakerTabCount; ++k)
-        if (SpeakerTabTags(static_cast<SpeakerTabKind>(k)).Contains(t)) return tabs_[static_cast<std::size_t>(k)]->ValueChanged(c);
     switch (t) {
     case 61:
     case 62:
@@ -628,11 +632,18 @@ void CQMXNymSoftCtrlSet::selectRadio(int32_t t) {
     v_->overview->setVisible(overview);
     v_->speakerTabs->setVisible(!overview);
     if (overview) refreshOverview();
+    tellTabsShown();
+}
+
+void CQMXNymSoftCtrlSet::tellTabsShown() {
+    const int current = !v_->speakerTabs->isHidden() ? v_->speakerTabs->getCurrentSelectedTab() : -1;
+    for (int k = 0; k < kSpeakerTabCount; ++k) tabs_[static_cast<std::size_t>(k)]->setShown(k == current);
 }
 
 void CQMXNymSoftCtrlSet::showTab(int index) {
     if (index < 0 || index >= kSpeakerTabCount) return;
     v_->speakerTabs->selectTab(index);
+    tellTabsShown();
     for (COnOffTextButton* b : v_->speakerButtons) b->update();
 }
 
@@ -657,7 +668,7 @@ bool CQMXNymSoftCtrlSet::positionOfLevelText(const QString& text, float& positio
 }
 
 void CQMXNymSoftCtrlSet::tick() {
-    for (auto& tab : tabs_) tab->Tick();
+    for (SpeakerTab* tab : tabs_) tab->tick();
 }
 
 void CQMXNymSoftCtrlSet::displayUpdate(int32_t t, float value) {
@@ -674,7 +685,7 @@ void CQMXNymSoftCtrlSet::displayUpdate(int32_t t, float value) {
         const auto units = static_cast<int32_t>(value);
         if (units != units_) {
             units_ = units;
-            tabs_[static_cast<std::size_t>(SpeakerTabKind::kSetup)]->SetInches(units == 1);
+            for (SpeakerTab* tab : tabs_) tab->setInches(units == 1);
         }
         if (auto* box = dynamic_cast<CQMXParamBox*>(view(105))) box->setIndex(units);
         return;
@@ -727,12 +738,12 @@ void CQMXNymSoftCtrlSet::setSelectionColour(int32_t speaker, const QColor& colou
 
 void CQMXNymSoftCtrlSet::setEngineHandle(int32_t handle) {
     handle_ = handle;
-    for (auto& tab : tabs_) tab->SetEngineHandle(handle);
+    for (SpeakerTab* tab : tabs_) tab->setEngineHandle(handle);
 }
 
 void CQMXNymSoftCtrlSet::setController(CNymInstallerDlg* controller) {
     controller_ = controller;
-    for (auto& tab : tabs_) tab->SetController(controller);
+    for (SpeakerTab* tab : tabs_) tab->setController(controller);
     refreshStatus();
 }
 
@@ -783,7 +794,7 @@ void CQMXNymSoftCtrlSet::moveMarkedSpeakers(int group, EqLinks& links) {
 
 void CQMXNymSoftCtrlSet::showSpeaker(CSpeakerData* record) {
     shown_ = record;
-    for (auto& tab : tabs_) tab->ShowSpeaker(record);
+    for (SpeakerTab* tab : tabs_) tab->setSpeaker(record);
 }
 
 void CQMXNymSoftCtrlSet::setSpeakerButtonPositions(const std::vector<int32_t>& positions) {
@@ -805,7 +816,7 @@ void CQMXNymSoftCtrlSet::setSpeakerButtonPositions(const std::vector<int32_t>& p
     // The cells' model captions and the link buttons' roles follow the speakers.
     for (int p = 0; p < kPanelPositions; ++p) {
         const CSpeakerData* r = controller_ ? controller_->SpeakerAtPosition(p) : nullptr;
-        v_->models[static_cast<std::size_t>(p)]->setText(r ? ModelName(r->modelType) : QString());
+        v_->models[static_cast<std::size_t>(p)]->setText(r ? ModelText(r->modelType) : QString());
     }
     refreshLinkButtons();
     refreshOverview();
@@ -845,7 +856,7 @@ void CQMXNymSoftCtrlSet::refreshOverview() {
                                            : QStringLiteral("<span style='color:#5bd16c'>On</span>");
             html += QStringLiteral("<tr><td>%1</td><td><b>%2</b></td><td>%3</td><td>%4</td><td>%5</td><td>%6</td></tr>")
                         .arg(slot)
-                        .arg(QString::fromStdString(r.taskName).toHtmlEscaped(), ModelName(r.modelType).toHtmlEscaped(),
+                        .arg(QString::fromStdString(r.taskName).toHtmlEscaped(), ModelText(r.modelType).toHtmlEscaped(),
                              QString::fromStdString(r.serialText).toHtmlEscaped(),
                              r.master ? QStringLiteral("Master") : QString(), state);
         }

@@ -102,6 +102,8 @@ private:
     void hideOverlays();
     void selectRadio(int32_t tag);
     void showTab(int index);
+    // Each tab learns whether it is the one on screen.
+    void tellTabsShown();
     void refreshOverview();
     void refreshLinkButtons();
 
@@ -113,7 +115,7 @@ private:
     int32_t handle_ = -1;
     CQMXParamBox* openBox_ = nullptr;
     std::vector<CQMXParamBox*> boxes_;
-    std::array<std::unique_ptr<SpeakerTab>, kSpeakerTabCount> tabs_;
+    std::array<SpeakerTab*, kSpeakerTabCount> tabs_{};  // owned by the tab view
     std::array<bool, 18> marks_{};
     std::vector<PresetEntry> presets_;   // all 32, from the controller
     std::vector<int32_t> shownNumbers_;  // preset number of each list row

@@ -17,11 +17,6 @@ QStringList TypeNames() {
     return {"Band Off", "Parametric", "Notch", "Low Shelf", "High Shelf", "Low Pass", "High Pass"};
 }
 
-bool IsSubwooferModel(int32_t modelType) {
-    constexpr int32_t kSubwoofers[] = {5, 6, 7, 12, 13, 22, 23, 32, 34};
-    return std::find(std::begin(kSubwoofers), std::end(kSubwoofers), modelType) != std::end(kSubwoofers);
-}
-
 std::array<Band, kBands> DefaultBands() {
     return {Band{kLowShelf, 9.0, 0.0, 100}, Band{kParametric, 9.0, 0.0, 500}, Band{kParametric, 1.0, 0.0, 2000},
             Band{kHighShelf, 1.0, 0.0, 10000}};

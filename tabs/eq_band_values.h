@@ -28,8 +28,6 @@ struct Band {
     bool operator==(const Band&) const = default;
 };
 
-// Model types that are subwoofers: they have one band.
-bool IsSubwooferModel(int32_t modelType);
 
 // What "Reset" loads.
 std::array<Band, kBands> DefaultBands();

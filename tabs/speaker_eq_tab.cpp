@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "editor/eq_links.h"
+#include "tabs/speaker_names.h"
 #include "editor/nym_installer_dlg.h"
 #include "editor/speaker_data.h"
 #include "engine/include/nymcomm.h"
@@ -83,7 +84,7 @@ uint8_t SpeakerEQTab::slot() const {
 }
 
 bool SpeakerEQTab::isSubwoofer() const {
-    return speaker_ != nullptr && eq_tab::IsSubwooferModel(speaker_->modelType);
+    return speaker_ != nullptr && IsSubwooferModel(speaker_->modelType);
 }
 
 void SpeakerEQTab::setSpeaker(CSpeakerData* record) {

@@ -45,7 +45,7 @@ public:
     void setShown(bool shown) override;
     void refresh() override;
     // Delay in inches instead of metres.
-    void setInches(bool inches);
+    void setInches(bool inches) override;
     bool inches() const { return inches_; }
 
     void valueChanged(toolkit::CControl* control) override;

@@ -31,6 +31,8 @@ public:
     virtual void refresh() = 0;
     // Once per controller timer tick.
     virtual void tick() {}
+    // Distances in inches (true) or metres, from the panel's "Units" box.
+    virtual void setInches(bool /*inches*/) {}
 
 protected:
     int32_t handle_ = -1;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "tabs/eq_band_values.h"
+#include "tabs/speaker_names.h"
 #include "tabs/graph_axis.h"
 
 namespace nym {
@@ -99,10 +100,10 @@ TEST(EqGraphMapping, ResetDefaultsAndSubwooferModels) {
     EXPECT_EQ(d[2], (eq_tab::Band{eq_tab::kParametric, 1.0, 0.0, 2000}));
     EXPECT_EQ(d[3], (eq_tab::Band{eq_tab::kHighShelf, 1.0, 0.0, 10000}));
     int subs = 0;
-    for (int model = 0; model <= 63; ++model) subs += eq_tab::IsSubwooferModel(model);
+    for (int model = 0; model <= 63; ++model) subs += IsSubwooferModel(model);
     EXPECT_EQ(subs, 9);
-    EXPECT_TRUE(eq_tab::IsSubwooferModel(32));
-    EXPECT_FALSE(eq_tab::IsSubwooferModel(20));
+    EXPECT_TRUE(IsSubwooferModel(32));
+    EXPECT_FALSE(IsSubwooferModel(20));
 }
 
 }  // namespace
