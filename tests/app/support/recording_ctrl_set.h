@@ -51,7 +51,7 @@ public:
     void showSpeaker(CSpeakerData* record) override { shownSpeaker = record; }
     void setSpeakerButtonPositions(const std::vector<int32_t>& positions) override { speakerButtons = positions; }
     CQMXComPortDlgInterface& comPortDialog() override { return dialog; }
-    CQMXSoftwareDlgInterface* softwareDialog() override { return nullptr; }
+    CQMXSoftwareDlgInterface* softwareDialog() override { return software; }
     QWidget* ownerWindow() const override { return nullptr; }
 
     // The value last shown on a tag, -1 when none was.
@@ -59,6 +59,7 @@ public:
     bool Enabled(int32_t tag) const;
 
     RecordingComPortDialog dialog;
+    CQMXSoftwareDlgInterface* software = nullptr;  // the software dialog a test gives the panel
     std::map<int32_t, float> values;
     std::map<int32_t, bool> enabled;
     std::map<int32_t, QString> texts;
