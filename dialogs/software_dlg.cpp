@@ -12,7 +12,7 @@ CQMXSoftwareDlg::CQMXSoftwareDlg(QWidget* parent, const QRect& rect, const CQMXG
     : CViewContainer(parent, rect) {
     setBackgroundColor(QColor(toolkit::palette::kWindow));
     setAccessibleName(QStringLiteral("Software"));
-    auto* title = new toolkit::CTextLabel(this, QRect(8, 10, 300, 24), QStringLiteral("Load NYM software"));
+    new toolkit::CTextLabel(this, QRect(8, 10, 300, 24), QStringLiteral("Load NYM software"));
     auto* portCaption = new toolkit::CTextLabel(this, QRect(kWidth - 326, 10, 60, 24), QStringLiteral("Port"));
     portCaption->setFontColor(QColor(toolkit::palette::kTextSecondary));
     portMenu_ = new toolkit::COptionMenu(this, QRect(kWidth - 262, 8, 120, 28), this, kTagPort);

@@ -312,6 +312,7 @@ void SpeakerFirmwareTab::runUpload() {
             closeProgress();
             uploadState_ = 0;
             stopRequested_ = false;
+            reconnect();
             return;
         }
         progress_->setText(outcome.text);
@@ -324,6 +325,13 @@ void SpeakerFirmwareTab::runUpload() {
         progress_->setUploading(true);
     }
     uploadState_ = 0;
+    reconnect();
+}
+
+void SpeakerFirmwareTab::reconnect() {
+    // The upload closed the port behind the controller's back; without this
+    // the panel would go on showing a network it no longer talks to.
+    if (controller_ != nullptr && !isDemo()) controller_->Reconnect();
 }
 
 void SpeakerFirmwareTab::progressExit() {

@@ -88,6 +88,7 @@ private:
     void startUpload();
     void runUpload();
     void progressExit();
+    void reconnect();
     void openProgress(const QString& text, bool withExit);
     void closeProgress();
     bool isDemo() const;
