@@ -196,16 +196,21 @@ TEST_F(FirmwareTabTest, AnImageChosenWithBrowseLoadsIntoBothSpeakers) {
     QStringList filters;
     QString title;
     bool nonNative = false;
-    QTimer::singleShot(50, [&] {
+    // The user picks the file; the dialog may still be reading the folder, so
+    // the choice is repeated until the dialog has taken it.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
         QFileDialog* dialog = tab->fileDialog();
-        ASSERT_NE(dialog, nullptr);
+        if (dialog == nullptr) return;
         title = dialog->windowTitle();
         filters = dialog->nameFilters();
         nonNative = dialog->testOption(QFileDialog::DontUseNativeDialog);
         dialog->selectFile(QString::fromStdString(dir.File("appl.syx")));
         QMetaObject::invokeMethod(dialog, "accept");
     });
+    user.start(50);
     Click(tab->browseButton());
+    user.stop();
     EXPECT_EQ(title, "Browse");
     EXPECT_EQ(filters, QStringList({"NYM monitor files (*.syx)", "All Files (*.*)"}));
     EXPECT_TRUE(nonNative);
