@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -196,8 +197,8 @@ TEST_F(FirmwareTabTest, AnImageChosenWithBrowseLoadsIntoBothSpeakers) {
     QStringList filters;
     QString title;
     bool nonNative = false;
-    // The user picks the file; the dialog may still be reading the folder, so
-    // the choice is repeated until the dialog has taken it.
+    // The user types the file's path into the dialog and presses Return; until
+    // the dialog has taken it the typing is repeated.
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
         QFileDialog* dialog = tab->fileDialog();
@@ -205,8 +206,12 @@ TEST_F(FirmwareTabTest, AnImageChosenWithBrowseLoadsIntoBothSpeakers) {
         title = dialog->windowTitle();
         filters = dialog->nameFilters();
         nonNative = dialog->testOption(QFileDialog::DontUseNativeDialog);
-        dialog->selectFile(QString::fromStdString(dir.File("appl.syx")));
-        QMetaObject::invokeMethod(dialog, "accept");
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name == nullptr || !name->isVisible()) return;
+        name->setFocus();
+        name->clear();
+        QTest::keyClicks(name, QString::fromStdString(dir.File("appl.syx")));
+        QTest::keyClick(name, Qt::Key_Return);
     });
     user.start(50);
     Click(tab->browseButton());
@@ -230,7 +235,8 @@ TEST_F(FirmwareTabTest, AnImageChosenWithBrowseLoadsIntoBothSpeakers) {
     EXPECT_EQ(ProgressText(), "Starting the upload...");
     ASSERT_TRUE(WaitFor([&] { return tab->uploadFinished(); }, std::chrono::milliseconds(30000)));
     watch.stop();
-    EXPECT_NEAR(seen, 4.0F / 66.0F, 0.001F);  // 4 blocks, 1/66 each
+    EXPECT_GT(seen, 0.0F);  // it moved while the upload ran
+    EXPECT_NEAR(tab->progress()->view()->getValue(), 4.0F / 66.0F, 0.001F);  // 4 blocks, 1/66 each
     const QString text = ProgressText();
     EXPECT_EQ(Count(text, "updated successfully"), 2) << text.toStdString();
     EXPECT_EQ(Count(text, "Monitor #"), 2);
