@@ -38,6 +38,10 @@ public:
     void ToggleOnline();
     void GoOffline();
     void Reconnect();
+    // While busy the tick does no engine work; the panel's tick (the tabs')
+    // still runs. The firmware tab's version query sets it.
+    void SetBusy(bool busy) { pause_ = busy; }
+    bool IsBusy() const { return pause_; }
     void ReadGlobalData();
     void ReadAllData();
     // Sends a speaker record's local settings to the engine (setup and EQ tabs).

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "dialogs/com_port_dlg.h"
+#include "dialogs/software_dlg.h"
 #include "editor/choice_tables.h"
 #include "editor/eq_links.h"
 #include "editor/nym_installer_dlg.h"
@@ -154,6 +155,7 @@ struct CQMXNymSoftCtrlSet::Views {
     CQMXCTabView* speakerTabs = nullptr;
     QLabel* overview = nullptr;
     CQMXComPortDlg* comPort = nullptr;
+    CQMXSoftwareDlg* software = nullptr;
 };
 
 CQMXNymSoftCtrlSet::CQMXNymSoftCtrlSet(toolkit::CControlListener* listener, const CQMXNymSoftGUIContainer& skin,
@@ -203,6 +205,11 @@ void CQMXNymSoftCtrlSet::build() {
     const QRect dialog = Region(skin::kLayoutComDialog);
     v_->comPort = new CQMXComPortDlg(v_->root, dialog, skin_.Bitmap(253), skin_.Bitmap(307), skin_.Bitmap(251));
     v_->comPort->show();  // the search starts at once
+    // Loads software on a chosen port outside the normal connection; its tab
+    // has no controller, whose tick is paused while a tab reads versions.
+    const QRect root = v_->root->rect();
+    v_->software = new CQMXSoftwareDlg(v_->root, QRect(root.center() - QPoint(CQMXSoftwareDlg::kWidth / 2, CQMXSoftwareDlg::kHeight / 2),
+                                                       QSize(CQMXSoftwareDlg::kWidth, CQMXSoftwareDlg::kHeight)), &skin_);
     setPresetSource(true);
     showPresetPage(kRecallPage);
     selectRadio(117);
@@ -739,6 +746,7 @@ void CQMXNymSoftCtrlSet::setSelectionColour(int32_t speaker, const QColor& colou
 void CQMXNymSoftCtrlSet::setEngineHandle(int32_t handle) {
     handle_ = handle;
     for (SpeakerTab* tab : tabs_) tab->setEngineHandle(handle);
+    v_->software->setEngineHandle(handle);
 }
 
 void CQMXNymSoftCtrlSet::setController(CNymInstallerDlg* controller) {
@@ -923,6 +931,8 @@ void CQMXNymSoftCtrlSet::refreshStatus() {
 }
 
 CQMXComPortDlgInterface& CQMXNymSoftCtrlSet::comPortDialog() { return *v_->comPort; }
+
+CQMXSoftwareDlgInterface* CQMXNymSoftCtrlSet::softwareDialog() { return v_->software; }
 
 QWidget* CQMXNymSoftCtrlSet::ownerWindow() const { return v_->root->window(); }
 

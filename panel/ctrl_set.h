@@ -80,7 +80,7 @@ public:
     void showSpeaker(CSpeakerData* record) override;
     void setSpeakerButtonPositions(const std::vector<int32_t>& positions) override;
     CQMXComPortDlgInterface& comPortDialog() override;
-    CQMXSoftwareDlgInterface* softwareDialog() override { return nullptr; }
+    CQMXSoftwareDlgInterface* softwareDialog() override;
     QWidget* ownerWindow() const override;
     void connectionChanged() override { refreshStatus(); }
 

@@ -10,6 +10,7 @@
 
 #include "editor/com_port_dialog_interface.h"
 #include "editor/ctrl_set_interface.h"
+#include "tabs/speaker_tab.h"
 
 namespace nym::test {
 
@@ -32,7 +33,10 @@ public:
 
 class RecordingCtrlSet final : public CQMXCtrlSetInterface {
 public:
-    void tick() override { ++ticks; }
+    void tick() override {
+        ++ticks;
+        for (nym::SpeakerTab* tab : tabs) tab->tick();
+    }
     void displayUpdate(int32_t tag, float value) override { values[tag] = value; }
     void setControlEnabled(int32_t tag, bool on) override { enabled[tag] = on; }
     void setControlText(int32_t tag, const QString& text) override { texts[tag] = text; }
@@ -42,6 +46,7 @@ public:
     bool isParamBoxOpen() const override { return paramBoxOpen; }
     void setEngineHandle(int32_t handle) override {
         engineHandle = handle;
+        for (nym::SpeakerTab* tab : tabs) tab->setEngineHandle(handle);
         ++enginesGiven;
     }
     void setPresetList(const std::vector<PresetEntry>& entries) override { presets = entries; }
@@ -51,7 +56,7 @@ public:
     void showSpeaker(CSpeakerData* record) override { shownSpeaker = record; }
     void setSpeakerButtonPositions(const std::vector<int32_t>& positions) override { speakerButtons = positions; }
     CQMXComPortDlgInterface& comPortDialog() override { return dialog; }
-    CQMXSoftwareDlgInterface* softwareDialog() override { return nullptr; }
+    CQMXSoftwareDlgInterface* softwareDialog() override { return software; }
     QWidget* ownerWindow() const override { return nullptr; }
 
     // The value last shown on a tag, -1 when none was.
@@ -59,6 +64,8 @@ public:
     bool Enabled(int32_t tag) const;
 
     RecordingComPortDialog dialog;
+    CQMXSoftwareDlgInterface* software = nullptr;
+    std::vector<nym::SpeakerTab*> tabs;  // ticked and given the engine as the panel does  // the software dialog a test gives the panel
     std::map<int32_t, float> values;
     std::map<int32_t, bool> enabled;
     std::map<int32_t, QString> texts;
