@@ -373,7 +373,7 @@ TEST_F(SoftwareDialogTest, BadFilesAreRefusedWithNothingSent) {
     dir.Write("locked.syx", Syx(3, 1, 6, 66));
     chmod(dir.File("locked.syx").c_str(), 0);
     std::vector<std::string> files = {dir.File("empty.syx"), dir.File("six.syx"), dir.Path()};
-    if (geteuid() != 0) files.push_back(dir.File("locked.syx"));  // root reads it all the same
+    if (geteuid() != 0) files.push_back(dir.File("locked.syx"));  // root reads every file: that case runs only as another user
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         Tab()->setFile(file);
@@ -387,7 +387,6 @@ TEST_F(SoftwareDialogTest, BadFilesAreRefusedWithNothingSent) {
     EXPECT_EQ(messages.Shown().size(), files.size());
     QTest::qWait(200);
     EXPECT_TRUE(net->Sim().Received().empty());
-    if (geteuid() == 0) GTEST_SKIP() << "running as root: an unreadable file cannot be made, that case was left out";
 }
 
 TEST_F(SoftwareDialogTest, AFileTooLongForTheUploadIsRefusedWithNothingSent) {
