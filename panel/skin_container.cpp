@@ -1,6 +1,8 @@
 #include "panel/skin_container.h"
 
 #include <cstdlib>
+#include <initializer_list>
+#include <utility>
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -14,15 +16,6 @@ namespace {
 // The pixel density the bitmaps are drawn for: 2x drawings on screens above 1.
 qreal DevicePixelRatio() { return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0; }
 
-bool LoadFile(const QString& path, qreal ratio, QPixmap& out) {
-    if (!QFileInfo::exists(path)) return false;
-    QPixmap pixmap;
-    if (!pixmap.load(path) || pixmap.isNull()) return false;
-    pixmap.setDevicePixelRatio(ratio);
-    out = std::move(pixmap);
-    return true;
-}
-
 }  // namespace
 
 CQMXGUIContainerInterface::CQMXGUIContainerInterface() = default;
@@ -30,25 +23,41 @@ CQMXGUIContainerInterface::~CQMXGUIContainerInterface() = default;
 
 const QPixmap* CQMXGUIContainerInterface::Bitmap(int id) const {
     const auto it = bitmaps_.find(id);
-    return it == bitmaps_.end() ? nullptr : &it->second;
+    if (it == bitmaps_.end()) return nullptr;
+    Entry& entry = it->second;
+    for (const Source& source : entry.sources) {
+        if (!entry.pixmap.isNull()) break;
+        if (entry.pixmap.load(source.path) && !entry.pixmap.isNull()) entry.pixmap.setDevicePixelRatio(source.ratio);
+    }
+    if (entry.pixmap.isNull()) {
+        bitmaps_.erase(it);  // nothing decodes: left out of the container, like a bitmap that cannot be loaded
+        return nullptr;
+    }
+    entry.sources.clear();
+    return &entry.pixmap;
 }
 
 void CQMXGUIContainerInterface::LoadBitmap(int id) {
     bitmaps_.erase(id);
+    QString base;
+    std::vector<Source> candidates;
     const bool highDensity = DevicePixelRatio() > 1.0;
-    QPixmap pixmap;
-    bool loaded = false;
     if (!(useSkinFolder_ && !skinFolder_.empty())) {
-        const QString base = QStringLiteral(":/skin/bmp%1").arg(id);
-        loaded = (highDensity && LoadFile(base + "@2x.png", 2.0, pixmap)) || LoadFile(base + ".png", 1.0, pixmap);
+        base = QStringLiteral(":/skin/bmp%1").arg(id);
+        if (highDensity) candidates.push_back({base + "@2x.png", 2.0});
+        candidates.push_back({base + ".png", 1.0});
     } else {
         QString folder = QString::fromStdString(skinFolder_);
         if (!folder.endsWith('/')) folder += '/';
-        const QString base = folder + QString::asprintf("bmp%05d", id);
-        loaded = (highDensity && LoadFile(base + "@2x.png", 2.0, pixmap)) || LoadFile(base + ".png", 1.0, pixmap) ||
-                 LoadFile(base + ".bmp", 1.0, pixmap);
+        base = folder + QString::asprintf("bmp%05d", id);
+        if (highDensity) candidates.push_back({base + "@2x.png", 2.0});
+        candidates.push_back({base + ".png", 1.0});
+        candidates.push_back({base + ".bmp", 1.0});
     }
-    if (loaded) bitmaps_.emplace(id, std::move(pixmap));
+    Entry entry;
+    for (Source& c : candidates)
+        if (QFileInfo::exists(c.path)) entry.sources.push_back(std::move(c));
+    if (!entry.sources.empty()) bitmaps_.emplace(id, std::move(entry));
 }
 
 CQMXNymSoftGUIContainer::CQMXNymSoftGUIContainer() : layout_(new skin::LayoutRect[skin::kLayoutCount]) {

@@ -5,8 +5,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QPixmap>
+#include <QString>
 
 #include "panel/skin_layout.h"
 
@@ -23,8 +25,12 @@ public:
     virtual void LoadSkin() = 0;
 
     // The bitmap under `id`, or null. The pointer stays valid until the id is
-    // reloaded or the container is destroyed.
+    // reloaded or the container is destroyed. The loader picks each bitmap's
+    // source; the image is decoded on its first lookup, so that start-up pays
+    // only for the bitmaps on screen (a source that does not decode then gives
+    // null, as a bitmap that cannot be loaded does).
     const QPixmap* Bitmap(int id) const;
+    // Number of ids that have a bitmap (or a source for one).
     int BitmapCount() const { return static_cast<int>(bitmaps_.size()); }
 
     // The skin folder ("" by default) and the use-skin-folder flag (false by
@@ -44,7 +50,15 @@ protected:
     void LoadBitmap(int id);
 
 private:
-    std::map<int, QPixmap> bitmaps_;
+    struct Source {
+        QString path;         // resource path or file
+        qreal ratio = 1.0;    // device pixel ratio of its drawing
+    };
+    struct Entry {
+        std::vector<Source> sources;  // the existing candidates, tried in order
+        QPixmap pixmap;               // null until decoded
+    };
+    mutable std::map<int, Entry> bitmaps_;
     std::string skinFolder_;
     bool useSkinFolder_ = false;
 };

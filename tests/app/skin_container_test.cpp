@@ -164,6 +164,27 @@ TEST_F(Skin, UnreadableFileLoadsNothing) {
     EXPECT_EQ(container.Bitmap(511), nullptr);
 }
 
+TEST_F(Skin, UndecodablePngFallsBackToTheBmp) {
+    test::TempDir dir;
+    dir.Write("bmp00511.png", "not a png");
+    WriteImage(dir.File("bmp00511.bmp"), 90, 80, Qt::blue, "BMP");
+    CQMXNymSoftGUIContainer container;
+    container.SetSkinFolder(dir.Path());
+    container.SetUseSkinFolder(true);
+    container.LoadSkin();
+    ASSERT_NE(container.Bitmap(511), nullptr);
+    EXPECT_EQ(container.Bitmap(511)->size(), QSize(90, 80));
+}
+
+TEST_F(Skin, LookupsGiveTheSameBitmapEachTime) {
+    CQMXNymSoftGUIContainer container;
+    container.LoadSkin();
+    const QPixmap* first = container.Bitmap(900);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(container.Bitmap(900), first);
+    EXPECT_EQ(first->cacheKey(), container.Bitmap(900)->cacheKey());
+}
+
 TEST_F(Skin, LayoutTable) {
     CQMXNymSoftGUIContainer container;
     const skin::LayoutRect window = container.Layout(skin::kLayoutWindow);
