@@ -42,16 +42,10 @@ MainWindow::MainWindow(std::unique_ptr<WindowClient> client, QWidget* parent)
     setWindowIcon(ApplicationIcon());
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    // The panel sits in a scroll area that shows no frame and no scroll bars
-    // while the screen is large enough for it (the usual case).
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(false);
-    scroll_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    scroll_->setBackgroundRole(QPalette::Window);
-    frameHost_ = new QWidget;
+    // The panel's host; FitToScreen puts it into a scroll area only when the
+    // screen is too small for it.
+    frameHost_ = new QWidget(this);
     frameHost_->setObjectName(QStringLiteral("Frame"));
-    scroll_->setWidget(frameHost_);
 
     // Start-up, on creation: the editor exists (with its skin); control set for
     // mode 0; open on this window; size from its rectangle; timer 1; resize.
@@ -77,17 +71,22 @@ void MainWindow::FitToScreen() {
     // Not resizable: the size is fixed to the client size, or to what the
     // screen can show of it (then the panel scrolls, keeping its own size).
     QSize size = clientSize_;
-    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const QSize room = s->availableGeometry().size() - QSize(kFrameAllowanceWidth, kFrameAllowanceHeight);
-        if (size.width() > room.width() || size.height() > room.height()) {
-            const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-            const bool scrollsDown = size.height() > room.height();
-            const bool scrollsAcross = size.width() > room.width();
-            size = QSize(std::min(size.width() + (scrollsDown ? bar : 0), room.width()),
-                         std::min(size.height() + (scrollsAcross ? bar : 0), room.height()));
-        }
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize room =
+        s ? s->availableGeometry().size() - QSize(kFrameAllowanceWidth, kFrameAllowanceHeight) : size;
+    if (size.width() > room.width() || size.height() > room.height()) {
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        const bool scrollsDown = size.height() > room.height();
+        const bool scrollsAcross = size.width() > room.width();
+        size = QSize(std::min(size.width() + (scrollsDown ? bar : 0), room.width()),
+                     std::min(size.height() + (scrollsAcross ? bar : 0), room.height()));
+        scroll_ = new QScrollArea(this);
+        scroll_->setFrameShape(QFrame::NoFrame);
+        scroll_->setWidgetResizable(false);
+        scroll_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        scroll_->setWidget(frameHost_);  // reparents the panel, keeping its size
+        scroll_->setGeometry(QRect(QPoint(0, 0), size));
     }
-    scroll_->setGeometry(QRect(QPoint(0, 0), size));
     setFixedSize(size);
 }
 

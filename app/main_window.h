@@ -26,11 +26,13 @@ public:
     ~MainWindow() override;
 
     // Where the editor creates its frame: a widget of the client size inside
-    // the window (in a scroll area, so that a screen smaller than the panel
-    // still reaches all of it).
+    // the window (moved into a scroll area when the screen is smaller than the
+    // panel, so that all of it stays reachable at its own size).
     QWidget* FrameParent() const { return frameHost_; }
     // The client size taken from the editor's rectangle.
     QSize ClientSize() const { return clientSize_; }
+    // True when the screen is too small and the panel scrolls.
+    bool Scrolls() const { return scroll_ != nullptr; }
 
     // Timer 1, for the controller's reconnect prompt.
     void StopTimer() { timer_.stop(); }
@@ -56,7 +58,7 @@ private:
 
     std::unique_ptr<WindowClient> client_;
     QTimer timer_;
-    QScrollArea* scroll_ = nullptr;
+    QScrollArea* scroll_ = nullptr;  // only while the screen is too small for the panel
     QWidget* frameHost_ = nullptr;
     QSize clientSize_;
     bool inTick_ = false;
