@@ -1,86 +1,63 @@
 #include "app/about_view.h"
 
-#include <QKeyEvent>
-#include <QLabel>
-#include <QPainter>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QPixmap>
 
 #include "app/version.h"
-#include "app/skin_button.h"
+#include "widgets/kick_text_button.h"
+#include "widgets/toolkit/fonts.h"
+#include "widgets/toolkit/text_label.h"
 
 namespace nym {
 namespace {
 
-// "Tahoma" 11 and 14 points bold, in the skin's one family.
-QFont AboutFont(int points, bool bold) {
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setPointSize(points);
-    f.setBold(bold);
-    return f;
+constexpr QSize kPlainSize(460, 280);  // without bitmap 900
+constexpr int kTextLeft = 176;         // right of the logo that bitmap 900 carries
+constexpr int kTextWidth = 256;
+
+QSize ViewSize(const QPixmap* background) {
+    return background ? background->deviceIndependentSize().toSize() : kPlainSize;
 }
 
-QLabel* Line(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+toolkit::CTextLabel* Line(QWidget* parent, int top, int height, const QString& text, const QFont& font,
+                          const QColor& colour) {
+    auto* label = new toolkit::CTextLabel(parent, QRect(kTextLeft, top, kTextWidth, height), text);
     label->setFont(font);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
+    label->setFontColor(colour);
+    label->setHoriAlign(Qt::AlignLeft);
     return label;
 }
 
 }  // namespace
 
-AboutView::AboutView(const QPixmap* background, const QPixmap* buttonStrip, QWidget* parent) : QWidget(parent), background_(background) {
+AboutView::AboutView(QWidget* parent, const QPoint& centre, const QPixmap* background, const QPixmap* buttonStrip,
+                     toolkit::CControlListener* listener)
+    : CViewContainer(parent, QRect(centre - QPoint(ViewSize(background).width() / 2, ViewSize(background).height() / 2),
+                                   ViewSize(background)),
+                     background) {
     setObjectName(QStringLiteral("AboutView"));
     setAccessibleName(QStringLiteral("About NYM Control"));
-    setFocusPolicy(Qt::StrongFocus);
-    if (background_) setFixedSize(background_->deviceIndependentSize().toSize());
-    else setFixedSize(460, 280);
+    if (!background) setBackgroundColor(QColor(0x20, 0x24, 0x29));
 
-    // Text column right of the logo that bitmap 900 carries in its left part.
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(176, 40, 28, 24);
-    column->setSpacing(4);
-    column->addWidget(Line(QStringLiteral("NYM Control"), AboutFont(14, true), QColor(0xe4, 0xe7, 0xeb), this));
-    version_ = Line(VersionText(), AboutFont(11, false), QColor(0x4c, 0xb8, 0xcc), this);
-    column->addWidget(version_);
-    column->addSpacing(14);
-    QLabel* purpose = Line(QStringLiteral("Setup and control of NYM studio monitor networks."), AboutFont(11, false),
-                           QColor(0xb4, 0xbb, 0xc4), this);
+    // "Tahoma" 14 and 11 points bold, through the toolkit's one font mapping.
+    const QFont large = toolkit::Font("Tahoma", 14, true);
+    const QFont small = toolkit::Font("Tahoma", 11, true);
+    Line(this, 56, 26, QStringLiteral("NYM Control"), large, QColor(0xe4, 0xe7, 0xeb));
+    Line(this, 84, 20, VersionText(), small, QColor(0x4c, 0xb8, 0xcc));
+    toolkit::CTextLabel* purpose =
+        Line(this, 118, 40, QStringLiteral("Setup and control of NYM studio monitor networks."), small,
+             QColor(0xb4, 0xbb, 0xc4));
     purpose->setWordWrap(true);
-    column->addWidget(purpose);
-    column->addWidget(Line(QStringLiteral("\u00a9 Morvane \u00b7 Qt %1").arg(QString::fromLatin1(qVersion())),
-                           AboutFont(11, false), QColor(0x8d, 0x96, 0xa2), this));
-    column->addStretch(1);
+    Line(this, 160, 20, QStringLiteral("\u00a9 Morvane \u00b7 Qt %1").arg(QString::fromLatin1(qVersion())), small,
+         QColor(0x8d, 0x96, 0xa2));
 
-    close_ = new SkinButton(buttonStrip, QStringLiteral("Close"), kCloseTag, this);
-    close_->setFixedSize(close_->sizeHint());
-    connect(close_, &QAbstractButton::clicked, this, &AboutView::closeRequested);
-    column->addWidget(close_, 0, Qt::AlignRight);
+    const QSize face = buttonStrip ? QSize(buttonStrip->deviceIndependentSize().toSize().width(),
+                                           buttonStrip->deviceIndependentSize().toSize().height() / 2)
+                                   : QSize(110, 30);
+    close_ = new CKickTextButton(this, QRect(QPoint(width() - 28 - face.width(), height() - 24 - face.height()), face),
+                                 listener, kCloseTag, buttonStrip, QStringLiteral("Close"));
     setFocusProxy(close_);
 }
 
-QString AboutView::VersionText() const { return QStringLiteral("version %1").arg(QStringLiteral(NYM_CONTROL_VERSION)); }
-
-void AboutView::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    if (background_) {
-        p.drawPixmap(0, 0, *background_);
-        return;
-    }
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QColor(0x3c, 0x43, 0x4c));
-    p.setBrush(QColor(0x20, 0x24, 0x29));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-}
-
-void AboutView::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        emit closeRequested();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
+QString AboutView::VersionText() { return QStringLiteral("version %1").arg(QStringLiteral(NYM_CONTROL_VERSION)); }
 
 }  // namespace nym

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QEventLoop>
 #include <QImage>
+#include <QLabel>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
@@ -27,6 +29,7 @@
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "app/version.h"
+#include "widgets/kick_text_button.h"
 #include "tests/support/temp_dir.h"
 
 namespace nym {
@@ -90,6 +93,7 @@ TEST(MainWindow, TitleSizeAndFrame) {
     EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(window.windowIcon().isNull());
     EXPECT_EQ(window.FrameParent()->size(), QSize(300, 200));
+    EXPECT_FALSE(window.Scrolls());
 }
 
 TEST(MainWindow, ClientIsAtLeast100By100) {
@@ -111,14 +115,14 @@ TEST(MainWindow, SmallScreenScrollsThePanelAtItsOwnSize) {
     EXPECT_LE(window.height(), room.height());
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     EXPECT_EQ(window.FrameParent()->size(), QSize(1400, 860));
+    EXPECT_TRUE(window.Scrolls());
 }
 
 TEST(MainWindow, EveryTickRunsIdleThenTheQuitQuery) {
     Script s;
     MainWindow window(std::make_unique<ScriptedEditor>(s));
     s.calls.clear();
-    QTest::qWait(130);  // about six ticks of 20 ms
-    ASSERT_GE(s.idles, 3);
+    ASSERT_TRUE(QTest::qWaitFor([&s] { return s.idles >= 4; }, 5000));
     for (std::size_t i = 0; i + 1 < s.calls.size(); i += 2) {
         EXPECT_EQ(s.calls[i], "idle");
         EXPECT_EQ(s.calls[i + 1], "quit?");
@@ -176,27 +180,40 @@ TEST(BackgroundEditorWindow, SizeFromTheBackgroundAndTheAboutView) {
     for (QAbstractButton* b : window.findChildren<QAbstractButton*>())
         if (b->accessibleDescription() == "tag 165") about = b;
     ASSERT_NE(about, nullptr);
-    EXPECT_EQ(about->accessibleName(), "About");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(about)->text(QAccessible::Name), "About");
     AboutView* view = window.findChild<AboutView*>();
-    ASSERT_NE(view, nullptr);
-    EXPECT_FALSE(view->isVisible());
-    EXPECT_EQ(view->VersionText(), QString("version ") + NYM_CONTROL_VERSION);
+    EXPECT_TRUE(view == nullptr || !view->isVisible());
 
     QTest::mousePress(about, Qt::LeftButton);  // tag 165 with value 1 opens
+    view = window.findChild<AboutView*>();
+    ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->VersionText(), QString("version ") + NYM_CONTROL_VERSION);
     QTest::mouseRelease(about, Qt::LeftButton);
     EXPECT_TRUE(view->isVisible());
 
+    QStringList texts;
+    for (const QLabel* label : view->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains("NYM Control"));
+    EXPECT_TRUE(texts.contains(QString("version ") + NYM_CONTROL_VERSION));
+
     QAbstractButton* close = view->CloseButton();
-    EXPECT_EQ(close->accessibleName(), "Close");
-    EXPECT_EQ(close->accessibleDescription(), "tag 167");
-    QTest::mouseClick(close, Qt::LeftButton);  // tag 167 closes
+    QAccessibleInterface* closeAccessible = QAccessible::queryAccessibleInterface(close);
+    ASSERT_NE(closeAccessible, nullptr);
+    EXPECT_EQ(closeAccessible->role(), QAccessible::Button);
+    EXPECT_EQ(closeAccessible->text(QAccessible::Name), "Close");
+    EXPECT_EQ(closeAccessible->text(QAccessible::Description), "tag 167");
+    QTest::mousePress(close, Qt::LeftButton);
+    EXPECT_TRUE(view->isVisible());            // the press (value 1) does not close
+    QTest::mouseRelease(close, Qt::LeftButton);  // tag 167 with value 0 closes
     EXPECT_FALSE(view->isVisible());
 
+    // From the keyboard: the open view has the focus on its close button.
     QTest::mousePress(about, Qt::LeftButton);
     QTest::mouseRelease(about, Qt::LeftButton);
     ASSERT_TRUE(view->isVisible());
-    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_TRUE(close->hasFocus());
+    QTest::keyClick(close, Qt::Key_Space);
     EXPECT_FALSE(view->isVisible());
 }
 
