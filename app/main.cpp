@@ -1,13 +1,13 @@
 // nym-control: the program entry. Creates the main window on the
 // editor, shows it and runs the event loop; Qt's --help and --version, and
 // --screenshot FILE for running without a display.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QElapsedTimer>
 #include <QPixmap>
 #include <QThread>
 #include <QTimer>
@@ -123,9 +123,12 @@ int main(int argc, char** argv) {
             settle.start(100);
         });
     } else if (qEnvironmentVariableIsSet("NYM_FIRST_PAINT_MARK")) {
-        // For bench/app_startup.py: the monotonic time of the first paint.
+        // For bench/app_startup.py: the time of the first paint.
         window.OnFirstPaint([] {
-            std::fprintf(stderr, "first-paint %lld\n", static_cast<long long>(QElapsedTimer().msecsSinceReference()));
+            // steady_clock is CLOCK_MONOTONIC, the clock the script starts from.
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            std::fprintf(stderr, "first-paint-ns %lld\n",
+                         static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
             std::fflush(stderr);
         });
     }
