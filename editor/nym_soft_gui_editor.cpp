@@ -60,11 +60,11 @@ bool CQMXNymSoftGUIEditor::Open(MainWindow& window) {
     frame_->setParent(window.FrameParent());
     frame_->move(0, 0);
     frame_->show();
-    about_ = new AboutView(skin_->Bitmap(skin::kAboutBackground), skin_->Bitmap(skin::kDialogButton), frame_);
+    // The about view's close control (tag 167) reports to this editor, like every control.
     const skin::LayoutRect place = skin_->Layout(skin::kLayoutAboutView);
-    about_->move((place.left + place.right - about_->width()) / 2, (place.top + place.bottom - about_->height()) / 2);
+    about_ = new AboutView(frame_, QPoint((place.left + place.right) / 2, (place.top + place.bottom) / 2),
+                           skin_->Bitmap(skin::kAboutBackground), skin_->Bitmap(skin::kDialogButton), this);
     about_->hide();
-    QObject::connect(about_, &AboutView::closeRequested, frame_, [this] { CloseAbout(); });
     controller_ = std::make_unique<CNymInstallerDlg>(*ctrlSet_, window.Timer());
     ctrlSet_->setController(controller_.get());
     return true;
