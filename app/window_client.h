@@ -1,7 +1,7 @@
 #pragma once
-// The seam between the main window and the editor: what
-// the window asks of the object it drives. CQMXNymSoftGUIEditor implements it;
-// until it exists, BackgroundEditor stands in.
+// The seam between the main window and the editor: what the window asks of
+// the object it drives. CQMXNymSoftGUIEditor implements it; tests drive the
+// window with scripted ones.
 #include <QRect>
 
 namespace nym {

@@ -24,11 +24,11 @@
 #include <QTimer>
 
 #include "app/about_view.h"
-#include "app/background_editor.h"
 #include "app/identity.h"
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "app/version.h"
+#include "support/panel_fixture.h"
 #include "widgets/kick_text_button.h"
 #include "tests/support/temp_dir.h"
 
@@ -168,34 +168,32 @@ TEST(MainWindow, FirstPaintCallback) {
     EXPECT_TRUE(QTest::qWaitFor([&painted] { return painted; }, 3000));
 }
 
-// --- On the stand-in editor: the skin's background and the about view ------------
+// --- On the real editor: the window's size and the about view ---------------------
 
-TEST(BackgroundEditorWindow, SizeFromTheBackgroundAndTheAboutView) {
-    MainWindow window(std::make_unique<BackgroundEditor>());
-    EXPECT_EQ(window.ClientSize(), QSize(1400, 860));
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+using AboutOnThePanel = test::PanelTest;
 
-    QAbstractButton* about = nullptr;
-    for (QAbstractButton* b : window.findChildren<QAbstractButton*>())
-        if (b->accessibleDescription() == "tag 165") about = b;
+TEST_F(AboutOnThePanel, SizeFromTheBackgroundAndTheAboutViewOpensOnPressClosesOnRelease) {
+    StartNetwork("stereo");
+    Start();
+    EXPECT_EQ(window->ClientSize(), QSize(1400, 860));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+
+    auto* about = ByTag<QAbstractButton>(AboutView::kOpenTag);
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(about)->text(QAccessible::Name), "About");
-    AboutView* view = window.findChild<AboutView*>();
-    EXPECT_TRUE(view == nullptr || !view->isVisible());
+    AboutView* view = window->findChild<AboutView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->isVisible());
 
     QTest::mousePress(about, Qt::LeftButton);  // tag 165 with value 1 opens
-    view = window.findChild<AboutView*>();
-    ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->isVisible());
-    EXPECT_EQ(view->VersionText(), QString("version ") + NYM_CONTROL_VERSION);
     QTest::mouseRelease(about, Qt::LeftButton);
     EXPECT_TRUE(view->isVisible());
-
     QStringList texts;
     for (const QLabel* label : view->findChildren<QLabel*>()) texts << label->text();
     EXPECT_TRUE(texts.contains("NYM Control"));
     EXPECT_TRUE(texts.contains(QString("version ") + NYM_CONTROL_VERSION));
+    EXPECT_EQ(AboutView::VersionText(), QString("version ") + NYM_CONTROL_VERSION);
 
     QAbstractButton* close = view->CloseButton();
     QAccessibleInterface* closeAccessible = QAccessible::queryAccessibleInterface(close);
@@ -204,7 +202,7 @@ TEST(BackgroundEditorWindow, SizeFromTheBackgroundAndTheAboutView) {
     EXPECT_EQ(closeAccessible->text(QAccessible::Name), "Close");
     EXPECT_EQ(closeAccessible->text(QAccessible::Description), "tag 167");
     QTest::mousePress(close, Qt::LeftButton);
-    EXPECT_TRUE(view->isVisible());            // the press (value 1) does not close
+    EXPECT_TRUE(view->isVisible());              // the press (value 1) does not close
     QTest::mouseRelease(close, Qt::LeftButton);  // tag 167 with value 0 closes
     EXPECT_FALSE(view->isVisible());
 
