@@ -11,9 +11,11 @@
 #include "editor/panel_state.h"
 #include "editor/panel_tags.h"
 #include "panel/ctrl_set.h"
+#include "tabs/speaker_log_tab.h"
 #include "support/panel_fixture.h"
 #include "tests/support/sim_link.h"
 #include "widgets/kick_text_button.h"
+#include "widgets/toolkit/tab_view.h"
 #include "widgets/list_menu.h"
 #include "widgets/toolkit/option_menu.h"
 #include "widgets/on_off_text_button.h"
@@ -237,6 +239,37 @@ TEST_F(Panel51, LinkGroupButtonsColourTheMarksAndWriteTheFile) {
     Click(161);  // remove
     EXPECT_EQ(Controller().Links().GroupOf(2), -1);
     EXPECT_FALSE(ByTag(142)->property("linkColour").isValid());
+}
+
+// The speaker buttons hand the selected speaker to the four tabs in the tab view.
+TEST_F(Panel51, TheSpeakerTabsShowTheSelectedSpeaker) {
+    const auto tabButton = [&](const char* name) {
+        for (auto* b : window->FrameParent()->findChildren<toolkit::CTabButton*>())
+            if (b->text() == QLatin1String(name)) return b;
+        ADD_FAILURE() << "no tab " << name;
+        return static_cast<toolkit::CTabButton*>(nullptr);
+    };
+    auto* r = ByTag<toolkit::CControl>(120);  // the third speaker button: R on the 5.1 network
+    ASSERT_EQ(r->widget()->accessibleName().toStdString(), "Show speaker R");
+    QTest::mouseClick(r->widget(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return ByTag<toolkit::COptionMenu>(170)->currentText() == QStringLiteral("R Front"); }));
+    Look("tab-setup");
+
+    QTest::mouseClick(tabButton("EQ"), Qt::LeftButton);
+    ASSERT_TRUE(WaitTicks(5));
+    Look("tab-eq");
+    QTest::mouseClick(tabButton("Firmware"), Qt::LeftButton);
+    ASSERT_TRUE(WaitTicks(5));
+    Look("tab-firmware");
+    QTest::mouseClick(tabButton("Log"), Qt::LeftButton);
+    auto* log = window->FrameParent()->findChild<SpeakerLogTab*>();
+    ASSERT_NE(log, nullptr);
+    QString opened;
+    log->setFileOpener([&](const QUrl& url) { opened = url.toLocalFile(); });
+    Click(209);
+    ASSERT_TRUE(WaitFor([&] { return !opened.isEmpty(); }));
+    EXPECT_TRUE(opened.endsWith(QStringLiteral("/S#01Oval 102010002.txt"))) << opened.toStdString();
+    Look("tab-log");
 }
 
 }  // namespace
