@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
     QTimer settle;
     if (!options.screenshot.isEmpty()) {
         const QString file = options.screenshot;
-        window.OnFirstPaint([&] {
+        // `file` by value: the callback runs after this block has ended.
+        window.OnFirstPaint([&window, &status, &settle, editor, file] {
             QObject::connect(&settle, &QTimer::timeout, [&window, &status, &settle, editor, file] {
                 // Not inside a pause of the controller's tick: the panel is complete between ticks.
                 if (QThread::currentThread()->loopLevel() > 1) return;
