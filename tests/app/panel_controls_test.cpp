@@ -160,6 +160,16 @@ TEST_F(Panel51, PresetsThroughTheListAndTheButtons) {
     ini << std::ifstream(dir.Path() + "/Preset.ini").rdbuf();
     EXPECT_NE(ini.str().find("#3  Vocals"), std::string::npos);
 
+    // Storing over the named preset 3 asks first; Cancel stores nothing.
+    ClearFrames();
+    Click(58);
+    ASSERT_TRUE(ByTag(tag::kStore)->isVisible());
+    Look("store-question");
+    Click(114);
+    EXPECT_FALSE(ByTag(tag::kStore)->isVisible());
+    ASSERT_TRUE(WaitTicks(5));
+    EXPECT_FALSE(Stored(3));
+
     // Store into 12 over a named preset: the question first, Proceed stores.
     ClickRow(63, 1);
     ClickRow(64, 3);
