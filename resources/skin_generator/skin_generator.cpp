@@ -30,6 +30,7 @@
 
 #include "panel/skin_ids.h"
 #include "panel/skin_layout.h"
+#include "widgets/toolkit/palette.h"
 
 namespace {
 
@@ -37,26 +38,28 @@ using nym::skin::kLayout;
 using nym::skin::LayoutRect;
 
 // --- Palette -------------------------------------------------------------------
+// The application's one palette; the shades in between are derived from it.
 namespace pal {
-const QColor window(0x10, 0x12, 0x15);
-const QColor header(0x16, 0x19, 0x1d);
-const QColor panelTop(0x1d, 0x21, 0x26);
-const QColor panelBottom(0x19, 0x1c, 0x21);
-const QColor well(0x12, 0x14, 0x17);
-const QColor cell(0x22, 0x26, 0x2c);
-const QColor line(0x2f, 0x35, 0x3d);
-const QColor lineSoft(0x26, 0x2b, 0x31);
-const QColor faceTop(0x34, 0x39, 0x41);
-const QColor faceBottom(0x28, 0x2c, 0x33);
-const QColor facePressedTop(0x1c, 0x1f, 0x24);
-const QColor facePressedBottom(0x24, 0x28, 0x2e);
-const QColor text(0xe4, 0xe7, 0xeb);
-const QColor textDim(0x8d, 0x96, 0xa2);
-const QColor textFaint(0x5a, 0x62, 0x6c);
-const QColor accent(0x4c, 0xb8, 0xcc);      // calm teal: selection, active page, "on"
-const QColor mute(0xe0, 0x57, 0x4f);
-const QColor solo(0xe6, 0xb2, 0x3e);
-const QColor good(0x5d, 0xc4, 0x8a);
+namespace tk = nym::toolkit::palette;
+const QColor window(tk::kField);  // behind the panels
+const QColor header(tk::kWindow);
+const QColor panelTop(tk::kPanel);
+const QColor panelBottom = QColor(tk::kPanel).darker(110);
+const QColor well(tk::kField);
+const QColor cell = QColor(tk::kPanel).lighter(112);
+const QColor line = QColor(tk::kLine).darker(125);
+const QColor lineSoft = QColor(tk::kLine).darker(150);
+const QColor faceTop(tk::kRaisedTop);
+const QColor faceBottom(tk::kRaised);
+const QColor facePressedTop(tk::kPressed);
+const QColor facePressedBottom = QColor(tk::kPressed).lighter(120);
+const QColor text(tk::kText);
+const QColor textDim(tk::kTextSecondary);
+const QColor textFaint(tk::kTextDisabled);
+const QColor accent(tk::kAccent);  // selection, active page, "on"
+const QColor mute(tk::kLampMute);
+const QColor solo(tk::kLampSolo);
+const QColor good(tk::kLampOn);
 }  // namespace pal
 
 const char* const kFamily = "Liberation Sans";
