@@ -142,6 +142,9 @@ TEST_F(Firmware, AFailingSpeakerStopsTheStreamAndKeepsTheLoader) {
         n.Find(1)->faultBlock = 1;
     });
     IntoLoaderMode();
+    // The failure report must be in before the next block leaves, also on a
+    // loaded machine: the default pause after a block, not the fixture's 5 ms.
+    CommSetPacketLatencyTime(h, 100);
     dir.Write("appl.syx", Syx(3, 1, 6, Image(10 * 66)));
     const NymUploadResult* r = Upload("appl.syx");
     ASSERT_EQ(RecordsInUse(r), 2);
