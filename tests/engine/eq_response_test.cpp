@@ -108,6 +108,8 @@ std::vector<Coefficients> StageOf(SpeakerEq& eq, unsigned stage) {
 
 TEST(EqResponse, ACoefficientChainCurveIsTheSumOfItsSectionsInDb) {
     SpeakerEq four = FourBands();
+    SpeakerEq four48 = FourBands();
+    four48.SetRate(1);  // stages at 32, 44.1 and 48 kHz
     SpeakerEq steep;
     steep.SetFilterType(0, kHighPass);
     steep.SetCFreq(0, 80.0);
@@ -128,8 +130,9 @@ TEST(EqResponse, ACoefficientChainCurveIsTheSumOfItsSectionsInDb) {
         {"no section", {}, 96000.0, audio},
         {"one section", {Coefficients{1.0, 2.0, 1.0, -2.0 * 0.9 * std::cos(0.3), 0.81}}, 48000.0, audio},
         {"unity and a gain", {kUnity, Coefficients{0.5, 0.0, 0.0, 0.0, 0.0}}, 48000.0, {0.0, 24000.0}},
-        {"four bands, 96 kHz stage", StageOf(four, 2), 96000.0, audio},
-        {"four bands, 48 kHz stage, to Nyquist", StageOf(four, 0), 48000.0, {20.0, 18000.0, 23999.0, 24000.0}},
+        {"four bands, 96 kHz stage", StageOf(four, 2), StageRate(0, 2), audio},
+        {"four bands, 48 kHz stage, to Nyquist", StageOf(four48, 2), StageRate(1, 2),
+         {20.0, 18000.0, 23999.0, 24000.0}},
         {"high pass, deep notch, low pass", StageOf(steep, 2), 96000.0, audio},
     };
     double furthest = 0.0;
