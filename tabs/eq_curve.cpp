@@ -20,15 +20,15 @@ const std::array<double, kCurvePoints>& CurveFrequencies() {
 }
 
 void ComputeResponse(int32_t handle, uint8_t slot, int sections, const double* frequencies, double* db, std::size_t n) {
-    std::fill(db, db + n, 0.0);
     sections = std::clamp(sections, 0, 4);
+    std::array<eq::Coefficients, 4> chain{};
     for (int s = 0; s < sections; ++s) {
         // CommGetCoeffs writes b0, b1, b2, a2, a1; a bad slot writes nothing: unity.
         double c[5] = {1.0, 0.0, 0.0, 0.0, 0.0};
         CommGetCoeffs(handle, c, static_cast<uint16_t>(s), slot);
-        const eq::Coefficients k{c[0], c[1], c[2], c[4], c[3]};
-        for (std::size_t i = 0; i < n; ++i) db[i] += eq::Evaluate(k, frequencies[i], kCurveSampleRate).db;
+        chain[static_cast<std::size_t>(s)] = eq::Coefficients{c[0], c[1], c[2], c[4], c[3]};
     }
+    eq::ChainCurve(chain.data(), static_cast<std::size_t>(sections), kCurveSampleRate, frequencies, db, n);
 }
 
 void ComputeCurve(int32_t handle, uint8_t slot, int sections, std::array<float, 2 * kCurvePoints>& pairs) {

@@ -34,10 +34,12 @@ double SquaredMagnitude(const Coefficients& c, const Point& p) {
     return (nr * nr + ni * ni) / (dr * dr + di * di);
 }
 
-Response FromSquared(double m2) {
+double DbFromSquared(double m2) {
     const double db = 10.0 * std::log10(m2);
-    return Response{std::sqrt(m2), db > kFloorDb ? db : kFloorDb};
+    return db > kFloorDb ? db : kFloorDb;
 }
+
+Response FromSquared(double m2) { return Response{std::sqrt(m2), DbFromSquared(m2)}; }
 
 }  // namespace
 
@@ -69,6 +71,16 @@ Response ChainResponse(SpeakerEq& eq, unsigned stage, double frequency) {
 
 void ChainCurve(SpeakerEq& eq, unsigned stage, const double* frequencies, double* db, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) db[i] = ChainResponse(eq, stage, frequencies[i]).db;
+}
+
+void ChainCurve(const Coefficients* sections, std::size_t count, double sampleRate, const double* frequencies,
+                double* db, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point p = At(frequencies[i], sampleRate);
+        double m2 = 1.0;
+        for (std::size_t s = 0; s < count; ++s) m2 *= SquaredMagnitude(sections[s], p);
+        db[i] = DbFromSquared(m2);
+    }
 }
 
 }  // namespace nym::eq

@@ -32,6 +32,15 @@ Response ChainResponse(SpeakerEq& eq, unsigned stage, double frequency);
 // The chain's dB response at n frequencies, written to db.
 void ChainCurve(SpeakerEq& eq, unsigned stage, const double* frequencies, double* db, std::size_t n);
 
+// The dB response of `count` sections in series, all at one sample rate (as
+// CommGetCoeffs reports a speaker's bands), at n frequencies, written to db.
+// Per frequency one unit-circle point serves every section and one logarithm
+// the whole chain; the result is the sum of the sections' Evaluate(...).db to
+// rounding, except that a point where some section is exactly zero reads
+// kFloorDb. No section gives 0 dB. Allocates nothing.
+void ChainCurve(const Coefficients* sections, std::size_t count, double sampleRate, const double* frequencies,
+                double* db, std::size_t n);
+
 }  // namespace nym::eq
 
 #endif  // NYM_ENGINE_EQ_RESPONSE_H
