@@ -204,7 +204,6 @@ void CQMXNymSoftCtrlSet::build() {
 
     const QRect dialog = Region(skin::kLayoutComDialog);
     v_->comPort = new CQMXComPortDlg(v_->root, dialog, skin_.Bitmap(253), skin_.Bitmap(307), skin_.Bitmap(251));
-    v_->comPort->show();  // the search starts at once
     // Loads software on a chosen port outside the normal connection; its tab
     // has no controller, whose tick is paused while a tab reads versions.
     const QRect root = v_->root->rect();
@@ -214,6 +213,7 @@ void CQMXNymSoftCtrlSet::build() {
     showPresetPage(kRecallPage);
     selectRadio(117);
     refreshStatus();
+    v_->comPort->show();  // the search starts at once; shown last, so it lies above every page
 }
 
 void CQMXNymSoftCtrlSet::buildMaster() {

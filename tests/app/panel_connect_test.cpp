@@ -22,7 +22,12 @@ public:
     std::function<void()> onScan;
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint)
-            if (auto* label = qobject_cast<QLabel*>(watched)) texts.push_back(label->text().toStdString());
+            if (auto* label = qobject_cast<QLabel*>(watched)) {
+                texts.push_back(label->text().toStdString());
+                // Not inside the paint: on the next pass of the scan's event processing.
+                if (onScan && texts.back() == "Scanning COM port 2.")
+                    QMetaObject::invokeMethod(qApp, std::exchange(onScan, nullptr), Qt::QueuedConnection);
+            }
         return false;
     }
 };
@@ -55,6 +60,7 @@ TEST_F(PanelSearch, TheScanCountsThePortsWhileTheWindowRepaintsThenOffersTheWays
     Start();
     // Every status the dialog paints while the scan blocks inside the engine.
     PaintedTexts painted;
+    painted.onScan = [&] { Look("scanning"); };
     qApp->installEventFilter(&painted);
     ASSERT_TRUE(NothingFound());
     qApp->removeEventFilter(&painted);
