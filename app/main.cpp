@@ -14,6 +14,7 @@
 
 #include "app/identity.h"
 #include "app/main_window.h"
+#include "app/vector_state.h"
 #include "editor/nym_installer_dlg.h"
 #include "editor/nym_soft_gui_editor.h"
 #include "panel/port_device.h"
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
     const Options options = ParseCommandLine(argc, argv);
 
     QApplication app(argc, argv);
+    nym::ClearUpperVectorState();
     nym::SetGuiIdentity();
 
     // The window, on creation the editor (skin, size), its control set,

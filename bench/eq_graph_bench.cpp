@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "app/vector_state.h"
 #include "editor/speaker_data.h"
 #include "engine/include/nymcomm.h"
 #include "sim/builtin.h"
@@ -104,6 +105,7 @@ BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    nym::ClearUpperVectorState();  // as the program does
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
