@@ -8,9 +8,9 @@
 #include <memory>
 
 #include <QApplication>
-#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include "app/vector_state.h"
 #include "editor/speaker_data.h"
@@ -66,6 +66,19 @@ void BM_CurveAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_CurveAlone)->Unit(benchmark::kMicrosecond);
 
+// Counts the paint events a widget receives, so the benchmark knows it painted.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(int& count) : count_(count) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count_;
+        return false;
+    }
+
+private:
+    int& count_;
+};
+
 void BM_DragStep(benchmark::State& state) {
     const Engine& e = Connected();
     CSpeakerData speaker;
@@ -83,20 +96,24 @@ void BM_DragStep(benchmark::State& state) {
     QMouseEvent press(QEvent::MouseButtonPress, start, graph->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(graph, &press);
-    QImage frame(graph->size() * 2, QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(2.0);
+    tab.show();
+    for (int i = 0; i < 10 && !tab.windowHandle()->isExposed(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!graph->isVisible() || !tab.windowHandle()->isExposed()) std::abort();
+    int paints = 0;
+    PaintCounter counter(paints);
+    graph->installEventFilter(&counter);
     int step = 0;
     for (auto _ : state) {
         const QPointF at = start + QPointF((step % 40) - 20, ((step * 3) % 30) - 15);
         ++step;
         QMouseEvent move(QEvent::MouseMove, at, graph->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(graph, &move);
-        graph->render(&frame);
-        benchmark::DoNotOptimize(frame.constBits());
+        graph->repaint();  // painted at once into the window's backing store (QT_SCALE_FACTOR=2: a high-density screen)
     }
     QMouseEvent release(QEvent::MouseButtonRelease, start, graph->mapToGlobal(start), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QApplication::sendEvent(graph, &release);
+    if (paints < static_cast<int>(state.iterations())) state.SkipWithError("the graph did not paint on every step");
 }
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
 
