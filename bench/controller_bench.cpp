@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include <QApplication>
 #include <QColor>
 #include <QElapsedTimer>
 
+#include "bench/qt_bench_main.h"
 #include "editor/com_port_dialog_interface.h"
 #include "editor/ctrl_set_interface.h"
 #include "editor/nym_installer_dlg.h"
@@ -104,11 +104,4 @@ BENCHMARK(BM_TickWithGlobalDataRead)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+NYM_QT_BENCHMARK_MAIN()

@@ -12,7 +12,7 @@
 #include <QPainter>
 #include <QWindow>
 
-#include "app/vector_state.h"
+#include "bench/qt_bench_main.h"
 #include "editor/speaker_data.h"
 #include "engine/include/nymcomm.h"
 #include "sim/builtin.h"
@@ -119,12 +119,4 @@ BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    nym::ClearUpperVectorState();  // as the program does
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+NYM_QT_BENCHMARK_MAIN()

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/messages.h"
+#include "bench/qt_bench_main.h"
 #include "engine/include/nymcomm.h"
 #include "sim/builtin.h"
 #include "sim/simulator.h"
@@ -109,11 +110,4 @@ void TabUpload(benchmark::State& state) {
 BENCHMARK(EngineUpload)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(TabUpload)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+NYM_QT_BENCHMARK_MAIN()
