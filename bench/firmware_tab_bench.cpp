@@ -7,7 +7,6 @@
 
 #include <unistd.h>
 
-#include <QApplication>
 #include <QWidget>
 
 #include <chrono>
