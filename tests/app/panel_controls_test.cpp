@@ -21,6 +21,7 @@
 #include "widgets/on_off_text_button.h"
 #include "widgets/toolkit/slider.h"
 #include "widgets/toolkit/text_edit.h"
+#include "widgets/toolkit/text_label.h"
 
 namespace nym::test {
 namespace {
@@ -280,6 +281,26 @@ TEST_F(Panel51, TheSpeakerTabsShowTheSelectedSpeaker) {
     ASSERT_TRUE(WaitFor([&] { return !opened.isEmpty(); }));
     EXPECT_TRUE(opened.endsWith(QStringLiteral("/S#01Oval 102010002.txt"))) << opened.toStdString();
     Look("tab-log");
+}
+
+// Screen readers and GUI test tools find every control of the panel and its
+// tabs by name, and every tagged one by "tag N".
+TEST_F(Panel51, EveryControlCarriesItsNameAndTag) {
+    int checked = 0;
+    for (QWidget* w : window->FrameParent()->findChildren<QWidget*>()) {
+        auto* c = dynamic_cast<toolkit::CControl*>(w);
+        // Hidden controls (unused speaker buttons) and empty read-outs have nothing to say.
+        if (c == nullptr || !w->isVisibleTo(window->FrameParent())) continue;
+        if (dynamic_cast<toolkit::CTextLabel*>(w) != nullptr && w->property("text").toString().isEmpty()) continue;
+        ++checked;
+        const QString name = w->accessibleName().isEmpty() ? w->property("text").toString() : w->accessibleName();
+        EXPECT_FALSE(name.trimmed().isEmpty()) << "tag " << c->getTag() << " " << w->metaObject()->className();
+        if (c->getTag() >= 0) {
+            EXPECT_EQ(w->accessibleDescription().toStdString(), "tag " + std::to_string(c->getTag()))
+                << w->metaObject()->className();
+        }
+    }
+    EXPECT_GT(checked, 100);
 }
 
 }  // namespace
