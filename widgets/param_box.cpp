@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+#include <QFontMetrics>
+
 namespace nym {
 
 namespace {
@@ -77,10 +79,12 @@ void CQMXParamBox::resizeEvent(QResizeEvent* /*event*/) {
 }
 
 void CQMXParamBox::layoutChildren() {
-    // Caption above; the value's text at the right of the caption row; the
+    // Caption above; the value's text at the right of the caption row, taking
+    // the room the caption leaves (half to three quarters of the row); the
     // slider or the menu across the lower row.
     const int top = height() / 2;
-    const int field = width() * 11 / 20;
+    const int caption = QFontMetrics(label_->font()).horizontalAdvance(caption_) + 1;
+    const int field = std::clamp(width() - caption - kGap, width() / 2, width() * 3 / 4);
     if (isListMode()) {
         label_->setGeometry(0, 0, width(), top);
     } else {
