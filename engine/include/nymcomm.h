@@ -399,9 +399,9 @@ NYM_API bool CommIsSpeakerGlobalDataNew(int32_t h);
  * speaker. False for a slot of 18 or more. Invalid handle: false. */
 NYM_API bool CommIsSpeakerLocalDataNew(int32_t h, uint8_t speaker);
 
-/* Despite its name, marks the slot's speaker words for sending: the next
- * CommOnTimer sends every word of the slot that differs from what the
- * speaker holds. Slots of 18 or more are ignored. */
+/* Despite its name, marks the slot's words for sending: the next CommOnTimer
+ * on an established link sends every word of the bound slot that differs
+ * from what the speaker is known to hold. Slots of 18 or more are ignored. */
 NYM_API void CommSetSpeakerLocalDataNew(int32_t h, uint8_t speaker);
 
 /* Sends now one set message: device 0..127 (0x7F reaches every speaker),
@@ -859,7 +859,7 @@ NYM_API void CommRefreshSpeakerEQ(int32_t h, uint8_t speaker);
  * open the given port themselves, without a handshake, and close it at the
  * end; connect again afterwards. */
 
-/* Describes the file in text (64 bytes are enough; may be NULL), such as
+/* Describes the file in text (at least 64 bytes, or NULL), such as
  * "Nym15 V1.05 2013/11/4", or gives one of the error texts: "ERROR - No file
  * specified", "ERROR while obtaining fileinfo (invalid file)" (cannot be
  * opened, not a regular file), "... (fileLength)" (empty, or an image over
