@@ -3,23 +3,13 @@
 // the token, pushes changes and handles replies.
 #include "engine/clock.h"
 #include "engine/frame.h"
+#include "engine/handshake.h"
 #include "engine/remote.h"
 
 namespace nym {
 namespace {
 
 constexpr uint32_t kListenMs = 2000;
-
-// Handshake steps at which the get requests go out: step, group, start, count.
-struct HandshakeRequest {
-    int32_t step;
-    uint8_t group;
-    uint8_t start;
-    int32_t count;
-};
-constexpr HandshakeRequest kRequests[] = {
-    {3, 0, 0, 35}, {6, 2, 0, 78}, {9, 3, 0, 18}, {12, 7, 0, 75}, {15, 0, 9, 1},
-};
 
 }  // namespace
 
@@ -51,7 +41,7 @@ void CDavizezRemote::SendGet(uint8_t slot, uint8_t start, uint8_t group, int32_t
 bool CDavizezRemote::Connect(uint16_t port) {
     runMode_ = kRunNormal;
     if (!transport_.OpenAndDetect(port, true)) return false;
-    parser_.SetStep(1);
+    parser_.SetStep(handshake::kFirst);
     connectStartTime_ = clock::Now();
     return true;
 }
@@ -159,7 +149,7 @@ void CDavizezRemote::StartHandshake() {
     if (connectState_ != kStateHandshake) return;
     runMode_ = kRunNormal;
     transport_.SendConnectRequest();
-    parser_.SetStep(1);
+    parser_.SetStep(handshake::kFirst);
     connectStartTime_ = clock::Now();
 }
 
@@ -213,32 +203,29 @@ bool CDavizezRemote::Tick() {
 }
 
 bool CDavizezRemote::HandshakeStepTick() {
-    const int32_t step = parser_.HandshakeStep();
-    switch (step) {
-        case 2: case 5: case 8: case 11: case 14: case 17:
+    const handshake::Step& step = handshake::At(parser_.HandshakeStep());
+    switch (step.kind) {
+        case handshake::Kind::kTakeConnect:
+        case handshake::Kind::kTakeValues:
             ProcessQueue();
-            return true;
-        case 18:
-            parser_.SetStep(CDavizezData::kStepDone);
+            break;
+        case handshake::Kind::kRequest: {
+            SendGet(0, step.start, step.group, step.count);
+            const CSpeaker* master = speakerSlots_[0];
+            parser_.SetStep((master != nullptr && master->Extended()) ? step.next : step.nextBasic);
+            lastActivityTime_ = clock::Now();
+            break;
+        }
+        case handshake::Kind::kBind:
+            parser_.SetStep(step.next);
             BuildSlots();
             // The mask was read before the other speakers were bound; give
             // them their bits now, or the next mute would unmute them.
             if (const CSpeaker* master = speakerSlots_[0]) ApplyMuteMask(master->values[kParMute]);
             lastActivityTime_ = clock::Now();
-            return true;
+            break;
         default:
             break;
-    }
-    for (const HandshakeRequest& r : kRequests) {
-        if (r.step != step) continue;
-        SendGet(0, r.start, r.group, r.count);
-        int32_t next = step + 1;
-        if (step == 9) {
-            const CSpeaker* master = speakerSlots_[0];
-            next = (master != nullptr && master->Extended()) ? 10 : 13;
-        }
-        parser_.SetStep(next);
-        lastActivityTime_ = clock::Now();
     }
     return true;
 }
@@ -248,14 +235,15 @@ void CDavizezRemote::ProcessQueue() {
         const uint8_t command = rxMessage_[2];
         const int32_t step = parser_.HandshakeStep();
         if (step < CDavizezData::kStepDone && !uploading_) {
-            if (step == 2 && command == frame::kCmdConnectReply) {
+            const handshake::Kind kind = handshake::KindOf(step);
+            if (kind == handshake::Kind::kTakeConnect && command == frame::kCmdConnectReply) {
                 myDeviceId_ = parser_.ExpectedDeviceId();
                 speakerSlots_[0] = &speakers_[0];
                 slotActive_[0] = 1;
                 speakerCount_ = 1;
-                parser_.SetStep(3);
-            } else if ((step == 5 || step == 8 || step == 11 || step == 14 || step == 17) && HandleReply()) {
-                parser_.SetStep(step + 1);
+                parser_.SetStep(handshake::At(step).next);
+            } else if (kind == handshake::Kind::kTakeValues && HandleReply()) {
+                parser_.SetStep(handshake::At(step).next);
             }
         } else if (runMode_ == kRunNormal && !uploading_) {
             if (command == frame::kCmdValues || command == frame::kCmdSet) HandleReply();

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/handshake.h"
 #include "engine/message_queue.h"
 #include "engine/ring.h"
 
@@ -19,7 +20,7 @@ namespace nym {
 
 class CDavizezData {
 public:
-    static constexpr int32_t kStepDone = 255;
+    static constexpr int32_t kStepDone = handshake::kDone;
 
     CDavizezData() = default;
     virtual ~CDavizezData() = default;
