@@ -65,7 +65,6 @@ public:
     int32_t GetPacketLatencyTime() const { return static_cast<int32_t>(packetLatency_); }
     void SetGlobalUploadTimeout(uint32_t ms) { globalUploadTimeout_ = ms; }
     int32_t GetGlobalUploadTimeout() const { return static_cast<int32_t>(globalUploadTimeout_); }
-    void ResetLinkState();
 
     // --- serial ports (remote.cpp)
     int32_t GetNumberOfPorts();
@@ -87,8 +86,6 @@ public:
     int8_t GetRunMode() const { return static_cast<int8_t>(runMode_); }
     void ResolveSpeakerLocal(uint8_t slot);
     void SendCommand(uint8_t group, uint8_t device, uint8_t index, int32_t value);
-    void SendGet(uint8_t slot, uint8_t start, uint8_t group, int32_t count);
-    void SendSet(uint8_t group, uint8_t device, uint8_t index, int32_t value);
 
     // --- speaker model (speakers.cpp)
     int32_t GetSpeakerCount() const { return static_cast<int32_t>(speakerCount_); }
@@ -103,11 +100,6 @@ public:
     uint8_t GetSpeakerName(uint8_t slot) const;
     int32_t GetSpeakerSerialNo(uint8_t slot) const;
     bool SpeakerIsMaster(uint8_t slot) const;
-    bool HandleReply();
-    void BuildSlots();
-    // The record bound to a slot, or null for a bad or empty slot.
-    CSpeaker* Slot(uint8_t slot) { return slot < kSpeakers ? speakerSlots_[slot] : nullptr; }
-    const CSpeaker* Slot(uint8_t slot) const { return slot < kSpeakers ? speakerSlots_[slot] : nullptr; }
 
     // --- parameters (parameters.cpp)
     void SetVolume(uint32_t v);
@@ -129,9 +121,6 @@ public:
     int32_t GetGlobalMute() const;
     void SetSpeakerName(uint8_t role, uint8_t slot);
     void ResetSpeakers(int32_t kind, uint8_t slot);
-    void PushChanges(uint8_t slot);
-    void SendMuteMask();
-    void ApplyMuteMask(uint16_t mask);
 
     // --- presets (presets.cpp)
     void StorePreset(uint16_t preset, uint8_t slot);
@@ -168,6 +157,17 @@ public:
     void RefreshSpeakerEQ(uint8_t slot);
 
 private:
+    void ResetLinkState();
+    void SendGet(uint8_t slot, uint8_t start, uint8_t group, int32_t count);
+    void SendSet(uint8_t group, uint8_t device, uint8_t index, int32_t value);
+    bool HandleReply();
+    void BuildSlots();
+    // The record bound to a slot, or null for a bad or empty slot.
+    CSpeaker* Slot(uint8_t slot) { return slot < kSpeakers ? speakerSlots_[slot] : nullptr; }
+    const CSpeaker* Slot(uint8_t slot) const { return slot < kSpeakers ? speakerSlots_[slot] : nullptr; }
+    void PushChanges(uint8_t slot);
+    void SendMuteMask();
+    void ApplyMuteMask(uint16_t mask);
     void ProcessQueue();
     void StartHandshake();
     void AnswerToken();
