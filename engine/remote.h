@@ -135,7 +135,7 @@ public:
     bool GetFileInfo(const char* fileName, char* text, uint32_t* length);
     const NymUploadResult* UploadFile(const char* fileName, uint8_t typeFlag, uint8_t sendLoaderMode,
                                       uint8_t broadcast, uint32_t port, NymProgressFn progress);
-    void AbortUpload() { uploadAbort_ = 1; }
+    void AbortUpload() { upload_.abort = 1; }
     bool GetVersion(uint32_t* serial, uint32_t* major, uint32_t* minor, uint8_t* components, uint32_t port,
                     uint8_t broadcast);
 
@@ -157,6 +157,43 @@ public:
     void RefreshSpeakerEQ(uint8_t slot);
 
 private:
+    // The firmware upload: the file being sent, the block in flight and what
+    // each speaker reported.
+    struct Upload {
+        NymUploadResult results[kSpeakers] = {};
+        uint8_t speakerCount = 0;
+        uint8_t abort = 0;
+        uint8_t active = 0;
+        uint8_t registering = 0;  // the header went out; replies register speakers
+        FirmwareReader file;
+        int32_t payloadLength = -1;
+        uint8_t header[kFirmwareHeaderBytes] = {};
+        uint8_t block[kFirmwareBlockBytes] = {};
+        uint8_t blockCounter = 0;
+        uint32_t blockLength = 0;
+        uint32_t type = 0;
+        uint32_t major = 0;
+        uint32_t minor = 0;
+        uint32_t flag = 0;
+        uint32_t sizeLimit = 0;
+    };
+    // The version query: one record per speaker that answered.
+    struct VersionQuery {
+        VersionRecord records[kSpeakers] = {};
+        uint32_t count = 0;
+        uint8_t pending = 0;
+        const VersionRecord* reply = nullptr;
+    };
+    // The non-blocking port search behind InitConnect and GetConnectState.
+    struct PortSearch {
+        uint32_t state = kStateIdle;
+        uint32_t lastStep = handshake::kFirst;
+        uint32_t tokenState = 0;  // the bus-token detector of PollToken
+        uint8_t scanAll = 0;
+        uint32_t port = 0;
+        uint32_t deadline = 0;
+    };
+
     void ResetLinkState();
     void SendGet(uint8_t slot, uint8_t start, uint8_t group, int32_t count);
     void SendSet(uint8_t group, uint8_t device, uint8_t index, int32_t value);
@@ -213,41 +250,18 @@ private:
     uint32_t mySerial_ = 0;
     uint32_t connectTimeout_ = 5000;
     uint32_t connectStartTime_ = 0;
-    uint32_t connectState_ = kStateIdle;
-    uint32_t lastStep_ = 1;
-    uint32_t portSyncState_ = 0;
-    uint8_t scanAllPorts_ = 0;
-    uint32_t currentPort_ = 0;
-    uint32_t portDeadline_ = 0;
+    PortSearch search_;
     uint32_t lastActivityTime_ = 0;
     uint32_t globalTimeout_ = 8000;
     uint8_t pendingSpeaker_ = kNoSpeaker;
     uint32_t lastRequestTime_ = 0;
     uint32_t requestSpacing_ = 10;
-    NymUploadResult uploadResults_[kSpeakers] = {};
-    uint8_t uploadSpeakerCount_ = 0;
     uint8_t runMode_ = 0xFF;
     uint32_t globalUploadTimeout_ = 10000;
     uint32_t packetLatency_ = 100;
-    uint8_t uploadAbort_ = 0;
-    uint8_t uploading_ = 0;
-    FirmwareReader uploadFile_;
-    int32_t uploadPayloadLength_ = -1;
-    uint8_t uploadHeader_[7] = {};
-    uint8_t uploadBlock_[66] = {};
-    uint8_t blockCounter_ = 0;
-    uint8_t uploadRegistering_ = 0;
-    uint32_t blockLength_ = 0;
+    Upload upload_;
     char path_[500] = {};
-    uint32_t uploadType_ = 0;
-    uint32_t uploadMajor_ = 0;
-    uint32_t uploadMinor_ = 0;
-    uint32_t uploadFlag_ = 0;
-    uint32_t uploadSizeLimit_ = 0;
-    uint32_t versionCount_ = 0;
-    uint8_t versionPending_ = 0;
-    VersionRecord versionRecords_[kSpeakers] = {};
-    const VersionRecord* versionReply_ = nullptr;
+    VersionQuery version_;
 };
 
 }  // namespace nym
