@@ -222,14 +222,12 @@ const NymUploadResult* CDavizezRemote::UploadFile(const char* fileName, uint8_t 
         if (anyFailed() || transport_.Port().DeviceGone()) break;
     }
 
-    upload_.file.Close();
     clock::Wait(500);
     for (int i = 0; i < kEndRounds; ++i) {
         PumpReceive();
         clock::Wait(globalUploadTimeout_ / 20);
     }
     clock::Wait(1);
-    upload_.active = 0;
     runMode_ = kRunLoader;
     if (upload_.type == 2) runMode_ = kRunTest;
     if (upload_.type >= 3) runMode_ = kRunNormal;
@@ -243,8 +241,7 @@ const NymUploadResult* CDavizezRemote::UploadFile(const char* fileName, uint8_t 
         }
     }
     clock::Wait(1000);
-    transport_.Port().Close();
-    parser_.SetLinkEstablished(false);
+    EndUpload();
     return upload_.results;
 }
 
