@@ -89,7 +89,7 @@ bool CDavizezRemote::GetVersion(uint32_t* serial, uint32_t* major, uint32_t* min
     // Back to the mode the speakers had, on every speaker the switch reached;
     // a mode never set means they were running normally.
     runMode_ = remembered;
-    SendRunMode(device, remembered == 0xFF ? kRunNormal : remembered & 0x7F);
+    SendRunMode(device, remembered == kRunModeUnset ? kRunNormal : remembered & 0x7F);
     clock::Wait(800);
     transport_.Port().Close();
     parser_.SetLinkEstablished(false);
@@ -190,7 +190,7 @@ const NymUploadResult* CDavizezRemote::UploadFile(const char* fileName, uint8_t 
         upload_.abort = 1;
         if (switched) {
             runMode_ = remembered;
-            SendRunMode(device, remembered == 0xFF ? kRunNormal : remembered & 0x7F);
+            SendRunMode(device, remembered == kRunModeUnset ? kRunNormal : remembered & 0x7F);
             clock::Wait(1000);
         }
         EndUpload();
@@ -205,7 +205,7 @@ const NymUploadResult* CDavizezRemote::UploadFile(const char* fileName, uint8_t 
         return false;
     };
     const uint32_t blocksInFile =
-        (static_cast<uint32_t>(upload_.payloadLength) + kFirmwareBlockBytes - 1) / kFirmwareBlockBytes;
+        (static_cast<uint32_t>(upload_.payloadLength) + frame::kBlockBytes - 1) / frame::kBlockBytes;
     uint32_t blocksSent = 0;
     while (!upload_.abort) {
         std::memset(upload_.block, 0, sizeof upload_.block);

@@ -284,7 +284,7 @@ void CDavizezRemote::SetRunMode(uint8_t mode) {
 }
 
 void CDavizezRemote::ResolveSpeakerLocal(uint8_t slot) {
-    if (Slot(slot) != nullptr) SendGet(slot, 0, 0, 35);
+    if (Slot(slot) != nullptr) SendGet(slot, 0, 0, static_cast<int32_t>(kParamWords));
 }
 
 }  // namespace nym

@@ -185,7 +185,7 @@ void CDavizezData::SetStep(int32_t n) {
     handshakeStep_ = n > handshakeStep_ ? n : 0;
     if (n == 0) {
         linkEstablished_ = 0;
-        expectedDeviceId_ = 0xFF;
+        expectedDeviceId_ = frame::kNoDevice;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/remote.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "engine/clock.h"
@@ -14,11 +15,12 @@ CDavizezRemote::CDavizezRemote() {
 void CDavizezRemote::ResetLinkState() {
     for (NymUploadResult& r : upload_.results) {
         r.serial = 0;
-        r.status = 0xFF;
+        r.status = kUploadStatusNone;
         r.lastBlock = -1;
         r.reserved2 = 0;
     }
-    for (VersionRecord& v : version_.records) std::memset(&v, 0, 10);
+    // Forgets who answered: the serial, the version and the first component.
+    for (VersionRecord& v : version_.records) std::memset(&v, 0, offsetof(VersionRecord, components) + 3);
     globalDirty_ = 0;
     muteDirty_ = 0;
     globalDataNew_ = 0;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/firmware_file.h"
+#include "engine/frame.h"
 #include "engine/include/nymcomm.h"
 #include "engine/message_queue.h"
 #include "engine/parser.h"
@@ -31,7 +32,11 @@ enum ConnectState : uint32_t {
 inline constexpr uint8_t kRunLoader = 1;
 inline constexpr uint8_t kRunTest = 2;
 inline constexpr uint8_t kRunNormal = 3;
+// The run mode before any was set: the speakers are taken to run normally.
+inline constexpr uint8_t kRunModeUnset = 0xFF;
 inline constexpr uint8_t kNoSpeaker = 255;
+// The status of an upload record before its speaker reported.
+inline constexpr uint8_t kUploadStatusNone = 0xFF;
 
 struct VersionRecord {
     uint8_t serial7[4];
@@ -168,7 +173,7 @@ private:
         FirmwareReader file;
         int32_t payloadLength = -1;
         uint8_t header[kFirmwareHeaderBytes] = {};
-        uint8_t block[kFirmwareBlockBytes] = {};
+        uint8_t block[frame::kBlockBytes] = {};
         uint8_t blockCounter = 0;
         uint32_t blockLength = 0;
         uint32_t type = 0;
@@ -193,6 +198,8 @@ private:
         uint32_t port = 0;
         uint32_t deadline = 0;
     };
+    // The longest frame a builder writes, and two spare bytes.
+    static constexpr std::size_t kSendBufferBytes = frame::kMaxFrame + 2;
 
     void ResetLinkState();
     void SendGet(uint8_t slot, uint8_t start, uint8_t group, int32_t count);
@@ -239,14 +246,14 @@ private:
     uint32_t speakerCount_ = 0;
     uint8_t globalDataNew_ = 0;
     uint8_t rxMessage_[kMessageBuffer] = {};
-    uint8_t txBuffer_[516] = {};
+    uint8_t txBuffer_[kSendBufferBytes] = {};
     uint16_t group3Staging_[kSpeakers] = {};
     CDavizezData parser_;
     CDavizezCom transport_;
     uint16_t group5Staging_[24] = {};
     uint8_t eqRefreshPending_ = 0;
     uint8_t rxRaw_[CDavizezBaseCom::kReadCapacity] = {};
-    uint8_t myDeviceId_ = 0xFF;
+    uint8_t myDeviceId_ = frame::kNoDevice;
     uint32_t mySerial_ = 0;
     uint32_t connectTimeout_ = 5000;
     uint32_t connectStartTime_ = 0;
@@ -256,7 +263,7 @@ private:
     uint8_t pendingSpeaker_ = kNoSpeaker;
     uint32_t lastRequestTime_ = 0;
     uint32_t requestSpacing_ = 10;
-    uint8_t runMode_ = 0xFF;
+    uint8_t runMode_ = kRunModeUnset;
     uint32_t globalUploadTimeout_ = 10000;
     uint32_t packetLatency_ = 100;
     Upload upload_;
