@@ -11,6 +11,7 @@
 #include "engine/frame.h"
 #include "engine/include/nymcomm.h"
 #include "engine/message_queue.h"
+#include "engine/parameter_words.h"
 #include "engine/parser.h"
 #include "engine/speaker.h"
 #include "engine/transport.h"
@@ -113,10 +114,13 @@ public:
     int32_t GetSetupType() const;
     void SetStoredVolume(int32_t which, uint32_t v);
     int32_t GetStoredVolume(int32_t which) const;
-    void SetMultiBits(uint16_t mask, uint16_t bits);
-    int32_t GetMultiBits(uint16_t mask, int shift) const;
+    void SetMultiField(MultiField field, uint32_t v);
+    void SetMultiFlag(MultiField field, bool on);
+    int32_t GetMultiField(MultiField field) const;
     void SetSlotWord(uint8_t slot, uint8_t index, uint32_t v, bool global, bool globalWhenEmpty);
     int32_t GetSlotWord(uint8_t slot, uint8_t index, int32_t fallback) const;
+    void SetEQ(uint32_t band, uint32_t v, uint8_t slot);
+    int32_t GetEQ(uint32_t band, uint8_t slot) const;
     void SetLock(uint16_t value, int32_t selector, uint8_t slot);
     int32_t GetLock(int32_t selector, uint8_t slot) const;
     int32_t GetParameter(uint8_t slot, uint32_t index) const;
