@@ -407,7 +407,9 @@ TEST(PresetFile, NamesTooLongForTheFileAreRefused) {
     // a file that could not be read back; 14 such names still fit.
     for (int k = 0; k < kUserPresetCount; ++k) {
         PresetFile file(dir.Path().c_str());
-        const std::string name = "#" + std::to_string(k + 1) + std::string(k < 9 ? 2 : 1, ' ') + Pattern(251);
+        // Appended rather than "#" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal plus a temporary.
+        std::string name = "#";
+        name.append(std::to_string(k + 1)).append(k < 9 ? 2 : 1, ' ').append(Pattern(251));
         ASSERT_EQ(255u, name.size());
         const bool last = k == kUserPresetCount - 1;
         EXPECT_EQ(!last, file.SetName(name.c_str(), k)) << k;
@@ -431,8 +433,9 @@ TEST(PresetFile, NamesFromTheSpeaker) {
     std::string tenRuns;
     std::map<int, std::string> tenExpected;
     for (int i = 0; i < 10; ++i) {
-        tenRuns += run("X" + std::to_string(i));
-        if (25 + i < 32) tenExpected[25 + i] = "#" + std::to_string(26 + i) + " X" + std::to_string(i);
+        tenRuns += run(std::string("X").append(std::to_string(i)));
+        if (25 + i < 32)
+            tenExpected[25 + i] = std::string("#").append(std::to_string(26 + i)).append(" X").append(std::to_string(i));
     }
     struct Case {
         const char* what;
