@@ -26,16 +26,22 @@ build() {  # build PRESET [extra cmake args]
     cmake --preset "$preset" -DNYM_WERROR=ON "$@" >/dev/null && cmake --build --preset "$preset"
 }
 
+# The fuzzing time is shared between the targets.
 run_fuzz() {
-    local status=0 dir=build/fuzz
+    local status=0 dir=build/fuzz targets=() seconds
     for target in "$dir"/fuzz/*_fuzz; do
-        [ -x "$target" ] || continue
+        [ -x "$target" ] && targets+=("$target")
+    done
+    [ ${#targets[@]} -eq 0 ] && { log "FUZZ FAILURE: no fuzz targets built"; return 1; }
+    seconds=$(( FUZZ_SECONDS / ${#targets[@]} ))
+    [ "$seconds" -ge 1 ] || seconds=1
+    for target in "${targets[@]}"; do
         local name corpus
         name=$(basename "$target")
         corpus=$(mktemp -d)
         cp fuzz/seeds/"${name%_fuzz}"/* "$corpus"/ 2>/dev/null
-        log "fuzzing $name for ${FUZZ_SECONDS}s"
-        if ! "$target" -max_total_time="$FUZZ_SECONDS" -print_final_stats=0 -artifact_prefix="$dir/" \
+        log "fuzzing $name for ${seconds}s"
+        if ! "$target" -max_total_time="$seconds" -print_final_stats=0 -artifact_prefix="$dir/" \
                 "$corpus" >"$dir/$name.log" 2>&1; then
             tail -n 40 "$dir/$name.log"
             log "FUZZ FAILURE: $name"
@@ -48,7 +54,7 @@ run_fuzz() {
 
 run_bench() {
     local status=0
-    for b in build/dev/bench/*_bench; do
+    for b in build/release/bench/*_bench; do
         [ -x "$b" ] || continue
         log "benchmark smoke run: $(basename "$b")"
         NYM_BENCH_QUICK=1 "$b" --benchmark_min_time=0.01 >/dev/null || { log "BENCH FAILURE: $b"; status=1; }
@@ -59,15 +65,17 @@ run_bench() {
 cmd_test() {
     install_missing || { log "package installation failed"; exit 1; }
     local status=0
-    build dev || exit 1
+    # Debug under the sanitizers, and optimised: GCC gives some warnings only
+    # when it optimises, and the benchmarks measure the optimised code.
+    build release -DNYM_BUILD_TESTS=ON || exit 1
     build asan || exit 1
     build fuzz || exit 1
     run_bench || status=1
     run_fuzz || status=1
     log "test suite under AddressSanitizer + UndefinedBehaviorSanitizer"
     ASAN_OPTIONS=detect_leaks=1 ctest --preset asan -j2 || status=1
-    log "test suite"
-    ctest --preset dev -j2 || status=1
+    log "test suite, optimised"
+    ctest --preset release -j2 || status=1
     exit $status
 }
 
