@@ -1,10 +1,12 @@
-// The exported C interface: each function checks its handle and forwards to
-// the instance operation of the same name. An invalid handle gives the fixed
-// result passed as the second argument of Call, with no side effect.
-#include <cmath>
-
+// The exported C interface, forwarding only: each function checks its handle
+// and calls one instance operation, mostly of the same name; the word-8
+// fields and the per-speaker words are picked by their constant. The float
+// forms convert with the dB steps of the parameter code and forward to the
+// word form. An invalid handle gives the fixed result passed as the second
+// argument of Call, with no side effect.
 #include "engine/include/nymcomm.h"
 #include "engine/instance_table.h"
+#include "engine/parameter_words.h"
 
 namespace {
 
@@ -21,14 +23,10 @@ void Call(int32_t h, F&& f) {
     if (CDavizezRemote* r = nym::instances::Find(h)) f(*r);
 }
 
-// Float forms: floor(k * x + 0.5) in, -v * m out.
-uint32_t FromDb(float x, double k) { return static_cast<uint32_t>(static_cast<int32_t>(std::floor(k * x + 0.5))); }
-float ToDb(int32_t v, double m) { return static_cast<float>(-static_cast<double>(v) * m); }
-
-// Bit fields of the master's word 8.
-constexpr uint16_t kStandby = 0x0007, kSleep = 0x0038, kBacklight = 0x00C0;
-constexpr uint16_t kSetupInPreset = 0x0100, kStoreMasterVol = 0x0200, kFrontLock = 0x0400;
-uint16_t Flag(uint8_t on, uint16_t bit) { return on ? bit : 0; }
+using nym::DbToWord;
+using nym::kHalfDb;
+using nym::kTenthDb;
+using nym::WordToDb;
 
 }  // namespace
 
@@ -105,18 +103,18 @@ NYM_API void CommSetSetupType(int32_t h, uint32_t v) { Call(h, [&](auto& r) { r.
 NYM_API int32_t CommGetSetupType(int32_t h) { return Call(h, -1, [](auto& r) { return r.GetSetupType(); }); }
 
 // ---- Global parameters: word 8 bit fields
-NYM_API bool CommGetFrontLock(int32_t h) { return Call(h, false, [](auto& r) { return r.GetMultiBits(kFrontLock, 10) != 0; }); }
-NYM_API bool CommGetStoreMasterVol(int32_t h) { return Call(h, false, [](auto& r) { return r.GetMultiBits(kStoreMasterVol, 9) != 0; }); }
-NYM_API bool CommGetSetupInPreset(int32_t h) { return Call(h, false, [](auto& r) { return r.GetMultiBits(kSetupInPreset, 8) != 0; }); }
-NYM_API void CommSetFrontLock(int32_t h, uint8_t on) { Call(h, [&](auto& r) { r.SetMultiBits(kFrontLock, Flag(on, kFrontLock)); }); }
-NYM_API void CommSetStoreMasterVol(int32_t h, uint8_t on) { Call(h, [&](auto& r) { r.SetMultiBits(kStoreMasterVol, Flag(on, kStoreMasterVol)); }); }
-NYM_API void CommSetSetupInPreset(int32_t h, uint8_t on) { Call(h, [&](auto& r) { r.SetMultiBits(kSetupInPreset, Flag(on, kSetupInPreset)); }); }
-NYM_API int32_t CommGetBackLight(int32_t h) { return Call(h, 0, [](auto& r) { return r.GetMultiBits(kBacklight, 6); }); }
-NYM_API int32_t CommGetSleepMode(int32_t h) { return Call(h, 0, [](auto& r) { return r.GetMultiBits(kSleep, 3); }); }
-NYM_API int32_t CommGetStandbyMode(int32_t h) { return Call(h, 0, [](auto& r) { return r.GetMultiBits(kStandby, 0); }); }
-NYM_API void CommSetBackLight(int32_t h, uint32_t v) { Call(h, [&](auto& r) { r.SetMultiBits(kBacklight, static_cast<uint16_t>((v * 64) & kBacklight)); }); }
-NYM_API void CommSetSleepMode(int32_t h, uint32_t v) { Call(h, [&](auto& r) { r.SetMultiBits(kSleep, static_cast<uint16_t>((v * 8) & kSleep)); }); }
-NYM_API void CommSetStandbyMode(int32_t h, uint32_t v) { Call(h, [&](auto& r) { r.SetMultiBits(kStandby, static_cast<uint16_t>(v & kStandby)); }); }
+NYM_API bool CommGetFrontLock(int32_t h) { return Call(h, false, [](auto& r) { return r.GetMultiField(nym::kFrontLockFlag); }); }
+NYM_API bool CommGetStoreMasterVol(int32_t h) { return Call(h, false, [](auto& r) { return r.GetMultiField(nym::kStoreMasterVolFlag); }); }
+NYM_API bool CommGetSetupInPreset(int32_t h) { return Call(h, false, [](auto& r) { return r.GetMultiField(nym::kSetupInPresetFlag); }); }
+NYM_API void CommSetFrontLock(int32_t h, uint8_t on) { Call(h, [&](auto& r) { r.SetMultiFlag(nym::kFrontLockFlag, on); }); }
+NYM_API void CommSetStoreMasterVol(int32_t h, uint8_t on) { Call(h, [&](auto& r) { r.SetMultiFlag(nym::kStoreMasterVolFlag, on); }); }
+NYM_API void CommSetSetupInPreset(int32_t h, uint8_t on) { Call(h, [&](auto& r) { r.SetMultiFlag(nym::kSetupInPresetFlag, on); }); }
+NYM_API int32_t CommGetBackLight(int32_t h) { return Call(h, 0, [](auto& r) { return r.GetMultiField(nym::kBacklightField); }); }
+NYM_API int32_t CommGetSleepMode(int32_t h) { return Call(h, 0, [](auto& r) { return r.GetMultiField(nym::kSleepField); }); }
+NYM_API int32_t CommGetStandbyMode(int32_t h) { return Call(h, 0, [](auto& r) { return r.GetMultiField(nym::kStandbyField); }); }
+NYM_API void CommSetBackLight(int32_t h, uint32_t v) { Call(h, [&](auto& r) { r.SetMultiField(nym::kBacklightField, v); }); }
+NYM_API void CommSetSleepMode(int32_t h, uint32_t v) { Call(h, [&](auto& r) { r.SetMultiField(nym::kSleepField, v); }); }
+NYM_API void CommSetStandbyMode(int32_t h, uint32_t v) { Call(h, [&](auto& r) { r.SetMultiField(nym::kStandbyField, v); }); }
 
 // ---- Global parameters: volume and mute
 NYM_API int32_t CommGetVolume(int32_t h) { return Call(h, 0, [](auto& r) { return r.GetVolume(); }); }
@@ -125,10 +123,10 @@ NYM_API int32_t CommGetStoredVolume(int32_t h, int32_t w) { return Call(h, 0, [&
 NYM_API void CommSetStoredVolume(int32_t h, int32_t w, uint32_t v) { Call(h, [&](auto& r) { r.SetStoredVolume(w, v); }); }
 NYM_API int32_t CommGetGlobalMute(int32_t h) { return Call(h, 0, [](auto& r) { return r.GetGlobalMute(); }); }
 NYM_API void CommSetGlobalMute(int32_t h, int32_t mask) { Call(h, [&](auto& r) { r.SetGlobalMute(mask); }); }
-NYM_API void CommSetVolumeFloat(int32_t h, float db, uint8_t) { CommSetVolume(h, FromDb(db, -10)); }
-NYM_API float CommGetVolumeFloat(int32_t h, uint8_t) { return ToDb(CommGetVolume(h), 0.1); }
-NYM_API void CommSetStoredVolumeFloat(int32_t h, int32_t w, float db, uint8_t) { CommSetStoredVolume(h, w, FromDb(db, -10)); }
-NYM_API float CommGetStoredVolumeFloat(int32_t h, int32_t w, uint8_t) { return ToDb(CommGetStoredVolume(h, w), 0.1); }
+NYM_API void CommSetVolumeFloat(int32_t h, float db, uint8_t) { CommSetVolume(h, DbToWord(db, kTenthDb)); }
+NYM_API float CommGetVolumeFloat(int32_t h, uint8_t) { return WordToDb(CommGetVolume(h), kTenthDb); }
+NYM_API void CommSetStoredVolumeFloat(int32_t h, int32_t w, float db, uint8_t) { CommSetStoredVolume(h, w, DbToWord(db, kTenthDb)); }
+NYM_API float CommGetStoredVolumeFloat(int32_t h, int32_t w, uint8_t) { return WordToDb(CommGetStoredVolume(h, w), kTenthDb); }
 
 // ---- Per-speaker parameters: (index, sets globalDirty, globalDirty also for an empty slot)
 #define NYM_SLOT_WORD(Name, index, global, whenEmpty, fallback)                                         \
@@ -159,24 +157,20 @@ NYM_API void CommSetWordSync(int32_t h, uint16_t v, uint8_t s) { Call(h, [&](aut
 NYM_API int32_t CommGetWordSync(int32_t h, uint8_t s) { return Call(h, 0, [&](auto& r) { return r.GetSlotWord(s, nym::kParWordClock, 0); }); }
 
 // Float forms per speaker.
-NYM_API void CommSetLFEGainFloat(int32_t h, float db, uint8_t s) { CommSetLFEGain(h, FromDb(db, -10), s); }
-NYM_API float CommGetLFEGainFloat(int32_t h, uint8_t s) { return ToDb(CommGetLFEGain(h, s), 0.1); }
-NYM_API void CommSetEQHiFloat(int32_t h, float db, uint8_t s) { CommSetEQHi(h, FromDb(db, -2), s); }
-NYM_API float CommGetEQHiFloat(int32_t h, uint8_t s) { return ToDb(CommGetEQHi(h, s), 0.5); }
-NYM_API void CommSetEQLoFloat(int32_t h, float db, uint8_t s) { CommSetEQLo(h, FromDb(db, -2), s); }
-NYM_API float CommGetEQLoFloat(int32_t h, uint8_t s) { return ToDb(CommGetEQLo(h, s), 0.5); }
-NYM_API void CommSetRelativeValFloat(int32_t h, float db, uint8_t s) { CommSetRelativeVal(h, FromDb(db, -10), s); }
-NYM_API float CommGetRelativeValFloat(int32_t h, uint8_t s) { return ToDb(CommGetRelativeVal(h, s), 0.1); }
-NYM_API void CommSetCalibValFloat(int32_t h, float db, uint8_t s) { CommSetCalibVal(h, FromDb(db, -10), s); }
-NYM_API float CommGetCalibValFloat(int32_t h, uint8_t s) { return ToDb(CommGetCalibVal(h, s), 0.1); }
+NYM_API void CommSetLFEGainFloat(int32_t h, float db, uint8_t s) { CommSetLFEGain(h, DbToWord(db, kTenthDb), s); }
+NYM_API float CommGetLFEGainFloat(int32_t h, uint8_t s) { return WordToDb(CommGetLFEGain(h, s), kTenthDb); }
+NYM_API void CommSetEQHiFloat(int32_t h, float db, uint8_t s) { CommSetEQHi(h, DbToWord(db, kHalfDb), s); }
+NYM_API float CommGetEQHiFloat(int32_t h, uint8_t s) { return WordToDb(CommGetEQHi(h, s), kHalfDb); }
+NYM_API void CommSetEQLoFloat(int32_t h, float db, uint8_t s) { CommSetEQLo(h, DbToWord(db, kHalfDb), s); }
+NYM_API float CommGetEQLoFloat(int32_t h, uint8_t s) { return WordToDb(CommGetEQLo(h, s), kHalfDb); }
+NYM_API void CommSetRelativeValFloat(int32_t h, float db, uint8_t s) { CommSetRelativeVal(h, DbToWord(db, kTenthDb), s); }
+NYM_API float CommGetRelativeValFloat(int32_t h, uint8_t s) { return WordToDb(CommGetRelativeVal(h, s), kTenthDb); }
+NYM_API void CommSetCalibValFloat(int32_t h, float db, uint8_t s) { CommSetCalibVal(h, DbToWord(db, kTenthDb), s); }
+NYM_API float CommGetCalibValFloat(int32_t h, uint8_t s) { return WordToDb(CommGetCalibVal(h, s), kTenthDb); }
 
 // ---- Others
-NYM_API void CommSetEQ(int32_t h, uint32_t band, uint32_t v, uint8_t s) {
-    Call(h, [&](auto& r) { if (band <= 4) r.SetSlotWord(s, static_cast<uint8_t>(nym::kParEqType0 + band), v, false, false); });
-}
-NYM_API int32_t CommGetEQ(int32_t h, uint32_t band, uint8_t s) {
-    return Call(h, -1, [&](auto& r) { return band <= 4 ? r.GetSlotWord(s, static_cast<uint8_t>(nym::kParEqType0 + band), -1) : -1; });
-}
+NYM_API void CommSetEQ(int32_t h, uint32_t band, uint32_t v, uint8_t s) { Call(h, [&](auto& r) { r.SetEQ(band, v, s); }); }
+NYM_API int32_t CommGetEQ(int32_t h, uint32_t band, uint8_t s) { return Call(h, -1, [&](auto& r) { return r.GetEQ(band, s); }); }
 NYM_API int32_t CommGetGlobalEq(int32_t h, uint8_t s) { return Call(h, -1, [&](auto& r) { return r.GetSlotWord(s, nym::kParBqRemote, -1); }); }
 NYM_API int32_t CommGetParameter(int32_t h, uint8_t s, uint32_t i) { return Call(h, -1, [&](auto& r) { return r.GetParameter(s, i); }); }
 NYM_API void CommSetMute(int32_t h, uint8_t on, uint8_t s) { Call(h, [&](auto& r) { r.SetMute(on, s); }); }

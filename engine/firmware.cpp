@@ -43,12 +43,12 @@ void CDavizezRemote::HandleVersionReply() {
     const std::size_t n = PayloadLength(rxMessage_);
     if (n < 7) return;  // serial, major, minor and count are needed
     VersionRecord* record = nullptr;
-    for (uint32_t i = 0; i < versionCount_ && i < kSpeakers; ++i) {
-        if (std::memcmp(versionRecords_[i].serial7, p, 4) == 0) record = &versionRecords_[i];
+    for (uint32_t i = 0; i < version_.count && i < kSpeakers; ++i) {
+        if (std::memcmp(version_.records[i].serial7, p, 4) == 0) record = &version_.records[i];
     }
     if (record == nullptr) {
-        if (versionCount_ >= kSpeakers) return;
-        record = &versionRecords_[versionCount_++];
+        if (version_.count >= kSpeakers) return;
+        record = &version_.records[version_.count++];
         std::memcpy(record->serial7, p, 4);
     }
     record->major = p[4];
@@ -73,23 +73,23 @@ bool CDavizezRemote::GetVersion(uint32_t* serial, uint32_t* major, uint32_t* min
     }
     const std::size_t n = frame::BuildVersionRequest(txBuffer_);
     transport_.WriteRaw(txBuffer_, n);
-    versionPending_ = 1;
+    version_.pending = 1;
     bool heard = false;
     for (int i = 0; i < 4; ++i) {
         if (PumpReceive()) heard = true;
         clock::Wait(100);
     }
     if (heard) {
-        versionReply_ = &versionRecords_[0];
-        if (serial) *serial = frame::Get28(versionReply_->serial7);
-        if (major) *major = versionReply_->major;
-        if (minor) *minor = versionReply_->minor;
-        if (components) std::memcpy(components, versionReply_->components, versionReply_->count * 3u);
+        version_.reply = &version_.records[0];
+        if (serial) *serial = frame::Get28(version_.reply->serial7);
+        if (major) *major = version_.reply->major;
+        if (minor) *minor = version_.reply->minor;
+        if (components) std::memcpy(components, version_.reply->components, version_.reply->count * 3u);
     }
     // Back to the mode the speakers had, on every speaker the switch reached;
     // a mode never set means they were running normally.
     runMode_ = remembered;
-    SendRunMode(device, remembered == 0xFF ? kRunNormal : remembered & 0x7F);
+    SendRunMode(device, remembered == kRunModeUnset ? kRunNormal : remembered & 0x7F);
     clock::Wait(800);
     transport_.Port().Close();
     parser_.SetLinkEstablished(false);
@@ -102,9 +102,9 @@ bool CDavizezRemote::HandleUploadReply() {
     if (PayloadLength(rxMessage_) < 5) return true;  // nothing to read: ignored
     const uint32_t serial = frame::Get28(p);
     const uint8_t status = p[4];
-    if (uploadRegistering_) {
-        if (uploadSpeakerCount_ < kSpeakers) {
-            NymUploadResult& r = uploadResults_[uploadSpeakerCount_++];
+    if (upload_.registering) {
+        if (upload_.speakerCount < kSpeakers) {
+            NymUploadResult& r = upload_.results[upload_.speakerCount++];
             r.serial = serial;
             r.status = status;
             r.lastBlock = 0;
@@ -112,10 +112,10 @@ bool CDavizezRemote::HandleUploadReply() {
         return true;
     }
     if (serial == 0) return false;
-    for (uint8_t i = 0; i < uploadSpeakerCount_; ++i) {
-        if (uploadResults_[i].serial == serial) {
-            uploadResults_[i].status = status;
-            uploadResults_[i].lastBlock = blockCounter_;
+    for (uint8_t i = 0; i < upload_.speakerCount; ++i) {
+        if (upload_.results[i].serial == serial) {
+            upload_.results[i].status = status;
+            upload_.results[i].lastBlock = upload_.blockCounter;
             return true;
         }
     }
@@ -123,8 +123,8 @@ bool CDavizezRemote::HandleUploadReply() {
 }
 
 void CDavizezRemote::EndUpload() {
-    uploadFile_.Close();
-    uploading_ = 0;
+    upload_.file.Close();
+    upload_.active = 0;
     transport_.Port().Close();
     parser_.SetLinkEstablished(false);
 }
@@ -133,12 +133,12 @@ const NymUploadResult* CDavizezRemote::UploadFile(const char* fileName, uint8_t 
                                                   uint8_t broadcast, uint32_t port, NymProgressFn progress) {
     // The whole file is checked before anything is sent: a file refused after
     // the loader-mode message would leave the speakers stranded in loader mode.
-    const bool usable = uploadFile_.Open(fileName);
-    uploadFile_.Close();
+    const bool usable = upload_.file.Open(fileName);
+    upload_.file.Close();
     if (!usable) {
-        for (NymUploadResult& r : uploadResults_) r.lastBlock = -1;
-        uploadSpeakerCount_ = 0;
-        return uploadResults_;
+        for (NymUploadResult& r : upload_.results) r.lastBlock = -1;
+        upload_.speakerCount = 0;
+        return upload_.results;
     }
     const uint8_t remembered = runMode_;
     const uint8_t device = broadcast ? frame::kBroadcast : 0x00;
@@ -152,30 +152,30 @@ const NymUploadResult* CDavizezRemote::UploadFile(const char* fileName, uint8_t 
         clock::Wait(1000);
     }
     ResetLinkState();
-    uploadFlag_ = typeFlag ? 64 : 0;
-    if (!uploadFile_.Open(fileName)) {
+    upload_.flag = typeFlag ? 64 : 0;
+    if (!upload_.file.Open(fileName)) {
         // The file changed since it was checked: nothing more is sent and no
         // port stays open.
         EndUpload();
-        return uploadResults_;
+        return upload_.results;
     }
-    uploadPayloadLength_ = static_cast<int32_t>(uploadFile_.PayloadLength());
-    std::memcpy(uploadHeader_, uploadFile_.Header(), sizeof uploadHeader_);
-    uploadType_ = uploadHeader_[0];
-    uploadMajor_ = uploadHeader_[1];
-    uploadMinor_ = uploadHeader_[2];
-    uploadSizeLimit_ = RegionSize(uploadType_);
-    uploadType_ |= uploadFlag_;
+    upload_.payloadLength = static_cast<int32_t>(upload_.file.PayloadLength());
+    std::memcpy(upload_.header, upload_.file.Header(), sizeof upload_.header);
+    upload_.type = upload_.header[0];
+    upload_.major = upload_.header[1];
+    upload_.minor = upload_.header[2];
+    upload_.sizeLimit = RegionSize(upload_.type);
+    upload_.type |= upload_.flag;
 
     transport_.Port().Flush();
     parser_.ClearTokenPending();
     parser_.ResetQueue();
-    std::size_t n = frame::BuildUploadHeader(txBuffer_, static_cast<uint8_t>(uploadType_),
-                                             static_cast<uint8_t>(uploadMajor_), static_cast<uint8_t>(uploadMinor_),
-                                             uploadSizeLimit_, static_cast<uint32_t>(uploadPayloadLength_));
+    std::size_t n = frame::BuildUploadHeader(txBuffer_, static_cast<uint8_t>(upload_.type),
+                                             static_cast<uint8_t>(upload_.major), static_cast<uint8_t>(upload_.minor),
+                                             upload_.sizeLimit, static_cast<uint32_t>(upload_.payloadLength));
     transport_.WriteRaw(txBuffer_, n);
-    uploading_ = 1;
-    uploadRegistering_ = 1;
+    upload_.active = 1;
+    upload_.registering = 1;
     clock::Wait(100);
 
     bool heard = false;
@@ -184,35 +184,35 @@ const NymUploadResult* CDavizezRemote::UploadFile(const char* fileName, uint8_t 
         clock::Wait(globalUploadTimeout_ / 20);
     }
     // Bus tokens are bytes too: what counts is that a speaker registered.
-    if (!heard || uploadSpeakerCount_ == 0) {
+    if (!heard || upload_.speakerCount == 0) {
         // Nobody answered the header: no block. A loader-mode switch made
         // for this upload is undone, as the version query undoes its own.
-        uploadAbort_ = 1;
+        upload_.abort = 1;
         if (switched) {
             runMode_ = remembered;
-            SendRunMode(device, remembered == 0xFF ? kRunNormal : remembered & 0x7F);
+            SendRunMode(device, remembered == kRunModeUnset ? kRunNormal : remembered & 0x7F);
             clock::Wait(1000);
         }
         EndUpload();
-        return uploadResults_;
+        return upload_.results;
     }
 
-    uploadRegistering_ = 0;
+    upload_.registering = 0;
     auto anyFailed = [this] {
-        for (uint8_t i = 0; i < uploadSpeakerCount_; ++i) {
-            if (uploadResults_[i].status > kStatusFailed) return true;
+        for (uint8_t i = 0; i < upload_.speakerCount; ++i) {
+            if (upload_.results[i].status > kStatusFailed) return true;
         }
         return false;
     };
     const uint32_t blocksInFile =
-        (static_cast<uint32_t>(uploadPayloadLength_) + kFirmwareBlockBytes - 1) / kFirmwareBlockBytes;
+        (static_cast<uint32_t>(upload_.payloadLength) + frame::kBlockBytes - 1) / frame::kBlockBytes;
     uint32_t blocksSent = 0;
-    while (!uploadAbort_) {
-        std::memset(uploadBlock_, 0, sizeof uploadBlock_);
-        blockLength_ = static_cast<uint32_t>(uploadFile_.ReadBlock(uploadBlock_, sizeof uploadBlock_));
-        if (blockLength_ == 0) break;
-        n = frame::BuildUploadBlock(txBuffer_, blockCounter_, uploadBlock_, blockLength_);
-        blockCounter_ = (blockCounter_ + 1) & 0x7F;
+    while (!upload_.abort) {
+        std::memset(upload_.block, 0, sizeof upload_.block);
+        upload_.blockLength = static_cast<uint32_t>(upload_.file.ReadBlock(upload_.block, sizeof upload_.block));
+        if (upload_.blockLength == 0) break;
+        n = frame::BuildUploadBlock(txBuffer_, upload_.blockCounter, upload_.block, upload_.blockLength);
+        upload_.blockCounter = (upload_.blockCounter + 1) & 0x7F;
         // A block that did not go out whole ends the stream.
         if (!transport_.WriteRaw(txBuffer_, n)) break;
         ++blocksSent;
@@ -222,30 +222,27 @@ const NymUploadResult* CDavizezRemote::UploadFile(const char* fileName, uint8_t 
         if (anyFailed() || transport_.Port().DeviceGone()) break;
     }
 
-    uploadFile_.Close();
     clock::Wait(500);
     for (int i = 0; i < kEndRounds; ++i) {
         PumpReceive();
         clock::Wait(globalUploadTimeout_ / 20);
     }
     clock::Wait(1);
-    uploading_ = 0;
     runMode_ = kRunLoader;
-    if (uploadType_ == 2) runMode_ = kRunTest;
-    if (uploadType_ >= 3) runMode_ = kRunNormal;
+    if (upload_.type == 2) runMode_ = kRunTest;
+    if (upload_.type >= 3) runMode_ = kRunNormal;
     if (anyFailed()) runMode_ = kRunLoader;
     if (runMode_ != kRunLoader) SendRunMode(frame::kBroadcast, runMode_);
     // The run mode above follows what the speakers reported; the records
     // must not claim a whole image where the stream stopped short.
     if (blocksSent < blocksInFile) {
-        for (uint8_t i = 0; i < uploadSpeakerCount_; ++i) {
-            if (uploadResults_[i].status <= kStatusFailed) uploadResults_[i].status = kStatusBlockMissing;
+        for (uint8_t i = 0; i < upload_.speakerCount; ++i) {
+            if (upload_.results[i].status <= kStatusFailed) upload_.results[i].status = kStatusBlockMissing;
         }
     }
     clock::Wait(1000);
-    transport_.Port().Close();
-    parser_.SetLinkEstablished(false);
-    return uploadResults_;
+    EndUpload();
+    return upload_.results;
 }
 
 }  // namespace nym

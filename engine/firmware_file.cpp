@@ -161,7 +161,7 @@ bool FirmwareReader::Open(const char* path) {
 
 std::size_t FirmwareReader::ReadBlock(uint8_t* out, std::size_t max) {
     if (fd_ < 0 || out == nullptr) return 0;
-    std::size_t n = max < kFirmwareBlockBytes ? max : kFirmwareBlockBytes;
+    std::size_t n = max < frame::kBlockBytes ? max : frame::kBlockBytes;
     if (n > remaining_) n = remaining_;
     const std::size_t got = ReadFully(fd_, out, n);
     remaining_ -= static_cast<uint32_t>(got);

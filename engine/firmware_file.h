@@ -6,13 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/frame.h"
+
 namespace nym {
 
 inline constexpr std::size_t kFirmwareHeaderBytes = 7;
 // The upload header carries the payload length in 21 bits.
 inline constexpr uint32_t kMaxFirmwarePayload = (1u << 21) - 1;
-// Image bytes in one upload block.
-inline constexpr std::size_t kFirmwareBlockBytes = 66;
 // Room DescribeFirmwareFile needs for its text, terminator included (the
 // longest description or error text is 46 bytes).
 inline constexpr std::size_t kFirmwareTextSize = 64;
@@ -60,9 +60,9 @@ public:
     const uint8_t* Header() const { return header_; }
     // File length - 7; 0 when nothing is open.
     uint32_t PayloadLength() const { return payloadLength_; }
-    // Reads up to min(max, 66) payload bytes into out and returns how many;
-    // 0 at the end of the payload, on a read error or when nothing is open.
-    // Never reads beyond the payload length that Open reported.
+    // Reads up to min(max, frame::kBlockBytes) payload bytes into out and
+    // returns how many; 0 at the end of the payload, on a read error or when
+    // nothing is open. Never reads beyond the payload length that Open reported.
     std::size_t ReadBlock(uint8_t* out, std::size_t max);
     bool IsOpen() const { return fd_ >= 0; }
     void Close();

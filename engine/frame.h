@@ -13,6 +13,8 @@ inline constexpr uint8_t kStart = 0xF0;
 inline constexpr uint8_t kEnd = 0xF7;
 inline constexpr uint8_t kBroadcast = 0x7F;
 inline constexpr uint8_t kTokenStart = 0xFE;
+// A device id no frame carries (ids are 7-bit): no device known yet.
+inline constexpr uint8_t kNoDevice = 0xFF;
 
 // Commands (byte 2 of a frame).
 inline constexpr uint8_t kCmdConnect = 'Q';

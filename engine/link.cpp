@@ -3,23 +3,13 @@
 // the token, pushes changes and handles replies.
 #include "engine/clock.h"
 #include "engine/frame.h"
+#include "engine/handshake.h"
 #include "engine/remote.h"
 
 namespace nym {
 namespace {
 
 constexpr uint32_t kListenMs = 2000;
-
-// Handshake steps at which the get requests go out: step, group, start, count.
-struct HandshakeRequest {
-    int32_t step;
-    uint8_t group;
-    uint8_t start;
-    int32_t count;
-};
-constexpr HandshakeRequest kRequests[] = {
-    {3, 0, 0, 35}, {6, 2, 0, 78}, {9, 3, 0, 18}, {12, 7, 0, 75}, {15, 0, 9, 1},
-};
 
 }  // namespace
 
@@ -51,7 +41,7 @@ void CDavizezRemote::SendGet(uint8_t slot, uint8_t start, uint8_t group, int32_t
 bool CDavizezRemote::Connect(uint16_t port) {
     runMode_ = kRunNormal;
     if (!transport_.OpenAndDetect(port, true)) return false;
-    parser_.SetStep(1);
+    parser_.SetStep(handshake::kFirst);
     connectStartTime_ = clock::Now();
     return true;
 }
@@ -81,85 +71,85 @@ bool CDavizezRemote::InitConnect(uint16_t port, uint32_t mode) {
         default: break;
     }
     if (chosen != 0) {
-        connectState_ = kStateListening;
+        search_.state = kStateListening;
     } else if (scan && GetNumberOfPorts() > 0) {
-        connectState_ = kStateScanning;
+        search_.state = kStateScanning;
         chosen = 1;
     }
     if (chosen == 0) {
-        connectState_ = kStateIdle;
-        portSyncState_ = 0;
-        scanAllPorts_ = 0;
-        currentPort_ = 0;
-        portDeadline_ = 0;
+        search_.state = kStateIdle;
+        search_.tokenState = 0;
+        search_.scanAll = 0;
+        search_.port = 0;
+        search_.deadline = 0;
         return false;
     }
-    portSyncState_ = 1;
-    currentPort_ = chosen;
-    scanAllPorts_ = scan ? 1 : 0;
+    search_.tokenState = 1;
+    search_.port = chosen;
+    search_.scanAll = scan ? 1 : 0;
     Disconnect();
     transport_.OpenPort(chosen, false);
-    portDeadline_ = clock::Now() + kListenMs;
+    search_.deadline = clock::Now() + kListenMs;
     return true;
 }
 
 bool CDavizezRemote::OpenNextSearchPort() {
     uint32_t next = 0;
-    if (connectState_ == kStateListening) {
-        next = currentPort_ == 1 ? 2 : 1;
-        connectState_ = kStateScanning;
+    if (search_.state == kStateListening) {
+        next = search_.port == 1 ? 2 : 1;
+        search_.state = kStateScanning;
     } else {
-        next = currentPort_ + 1;
+        next = search_.port + 1;
     }
     if (static_cast<int32_t>(next) > GetNumberOfPorts()) return false;
     Disconnect();
     transport_.OpenPort(static_cast<uint16_t>(next), false);
-    currentPort_ = next;
-    portSyncState_ = 1;
-    portDeadline_ = clock::Now() + kListenMs;
+    search_.port = next;
+    search_.tokenState = 1;
+    search_.deadline = clock::Now() + kListenMs;
     return true;
 }
 
 bool CDavizezRemote::GetConnectState(uint16_t* port, uint32_t* state, uint32_t* step) {
-    switch (connectState_) {
+    switch (search_.state) {
         case kStateListening:
         case kStateScanning: {
             // A port that did not open has nothing to listen to.
-            bool usedUp = clock::After(clock::Now(), portDeadline_) || !transport_.Port().IsOpen();
-            if (usedUp && scanAllPorts_) usedUp = !OpenNextSearchPort();
+            bool usedUp = clock::After(clock::Now(), search_.deadline) || !transport_.Port().IsOpen();
+            if (usedUp && search_.scanAll) usedUp = !OpenNextSearchPort();
             if (usedUp) {
-                connectState_ = kStateNoSpeakers;
-            } else if (transport_.Base().PollToken(portSyncState_)) {
-                connectState_ = kStateHandshake;
+                search_.state = kStateNoSpeakers;
+            } else if (transport_.Base().PollToken(search_.tokenState)) {
+                search_.state = kStateHandshake;
                 StartHandshake();
             }
             break;
         }
         case kStateHandshake:
             if (!Tick()) {
-                connectState_ = kStateHandshakeFailed;
+                search_.state = kStateHandshakeFailed;
             } else if (parser_.LinkEstablished()) {
-                connectState_ = kStateConnected;
+                search_.state = kStateConnected;
             }
             break;
         case kStateConnected:
-            if (!Tick() || !parser_.LinkEstablished()) connectState_ = kStateLost;
+            if (!Tick() || !parser_.LinkEstablished()) search_.state = kStateLost;
             break;
         default:
             break;
     }
-    lastStep_ = static_cast<uint32_t>(parser_.HandshakeStep());
-    if (port != nullptr) *port = static_cast<uint16_t>(currentPort_);
-    if (state != nullptr) *state = connectState_;
-    if (step != nullptr) *step = lastStep_;
-    return connectState_ == kStateConnected;
+    search_.lastStep = static_cast<uint32_t>(parser_.HandshakeStep());
+    if (port != nullptr) *port = static_cast<uint16_t>(search_.port);
+    if (state != nullptr) *state = search_.state;
+    if (step != nullptr) *step = search_.lastStep;
+    return search_.state == kStateConnected;
 }
 
 void CDavizezRemote::StartHandshake() {
-    if (connectState_ != kStateHandshake) return;
+    if (search_.state != kStateHandshake) return;
     runMode_ = kRunNormal;
     transport_.SendConnectRequest();
-    parser_.SetStep(1);
+    parser_.SetStep(handshake::kFirst);
     connectStartTime_ = clock::Now();
 }
 
@@ -213,32 +203,29 @@ bool CDavizezRemote::Tick() {
 }
 
 bool CDavizezRemote::HandshakeStepTick() {
-    const int32_t step = parser_.HandshakeStep();
-    switch (step) {
-        case 2: case 5: case 8: case 11: case 14: case 17:
+    const handshake::Step& step = handshake::At(parser_.HandshakeStep());
+    switch (step.kind) {
+        case handshake::Kind::kTakeConnect:
+        case handshake::Kind::kTakeValues:
             ProcessQueue();
-            return true;
-        case 18:
-            parser_.SetStep(CDavizezData::kStepDone);
+            break;
+        case handshake::Kind::kRequest: {
+            SendGet(0, step.start, step.group, step.count);
+            const CSpeaker* master = speakerSlots_[0];
+            parser_.SetStep((master != nullptr && master->Extended()) ? step.next : step.nextBasic);
+            lastActivityTime_ = clock::Now();
+            break;
+        }
+        case handshake::Kind::kBind:
+            parser_.SetStep(step.next);
             BuildSlots();
             // The mask was read before the other speakers were bound; give
             // them their bits now, or the next mute would unmute them.
             if (const CSpeaker* master = speakerSlots_[0]) ApplyMuteMask(master->values[kParMute]);
             lastActivityTime_ = clock::Now();
-            return true;
+            break;
         default:
             break;
-    }
-    for (const HandshakeRequest& r : kRequests) {
-        if (r.step != step) continue;
-        SendGet(0, r.start, r.group, r.count);
-        int32_t next = step + 1;
-        if (step == 9) {
-            const CSpeaker* master = speakerSlots_[0];
-            next = (master != nullptr && master->Extended()) ? 10 : 13;
-        }
-        parser_.SetStep(next);
-        lastActivityTime_ = clock::Now();
     }
     return true;
 }
@@ -247,27 +234,28 @@ void CDavizezRemote::ProcessQueue() {
     while (parser_.NextMessage(rxMessage_) != 0) {
         const uint8_t command = rxMessage_[2];
         const int32_t step = parser_.HandshakeStep();
-        if (step < CDavizezData::kStepDone && !uploading_) {
-            if (step == 2 && command == frame::kCmdConnectReply) {
+        if (step < CDavizezData::kStepDone && !upload_.active) {
+            const handshake::Kind kind = handshake::KindOf(step);
+            if (kind == handshake::Kind::kTakeConnect && command == frame::kCmdConnectReply) {
                 myDeviceId_ = parser_.ExpectedDeviceId();
                 speakerSlots_[0] = &speakers_[0];
                 slotActive_[0] = 1;
                 speakerCount_ = 1;
-                parser_.SetStep(3);
-            } else if ((step == 5 || step == 8 || step == 11 || step == 14 || step == 17) && HandleReply()) {
-                parser_.SetStep(step + 1);
+                parser_.SetStep(handshake::At(step).next);
+            } else if (kind == handshake::Kind::kTakeValues && HandleReply()) {
+                parser_.SetStep(handshake::At(step).next);
             }
-        } else if (runMode_ == kRunNormal && !uploading_) {
+        } else if (runMode_ == kRunNormal && !upload_.active) {
             if (command == frame::kCmdValues || command == frame::kCmdSet) HandleReply();
-        } else if (uploading_ && command == frame::kCmdUploadReply) {
+        } else if (upload_.active && command == frame::kCmdUploadReply) {
             if (!HandleUploadReply()) {
-                uploadAbort_ = 1;
+                upload_.abort = 1;
                 break;
             }
         }
-        if (versionPending_ && command == frame::kCmdVersionReply) {
+        if (version_.pending && command == frame::kCmdVersionReply) {
             HandleVersionReply();
-            versionPending_ = 0;
+            version_.pending = 0;
         }
     }
 }
@@ -296,7 +284,7 @@ void CDavizezRemote::SetRunMode(uint8_t mode) {
 }
 
 void CDavizezRemote::ResolveSpeakerLocal(uint8_t slot) {
-    if (Slot(slot) != nullptr) SendGet(slot, 0, 0, 35);
+    if (Slot(slot) != nullptr) SendGet(slot, 0, 0, static_cast<int32_t>(kParamWords));
 }
 
 }  // namespace nym

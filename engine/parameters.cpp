@@ -1,5 +1,8 @@
 // Parameter getters and setters, the push walk and the mute mask.
+#include <cmath>
+
 #include "engine/frame.h"
+#include "engine/parameter_words.h"
 #include "engine/remote.h"
 
 namespace nym {
@@ -24,6 +27,12 @@ void SetMuteBit(CSpeaker& s, uint16_t bit, bool on) {
 }
 
 }  // namespace
+
+uint32_t DbToWord(float db, DbStep step) {
+    return static_cast<uint32_t>(static_cast<int32_t>(std::floor(-step.perDb * db + 0.5)));
+}
+
+float WordToDb(int32_t word, DbStep step) { return static_cast<float>(-static_cast<double>(word) * step.dbPer); }
 
 void CDavizezRemote::SetVolume(uint32_t v) {
     if (CSpeaker* s = speakerSlots_[0]) {
@@ -57,17 +66,20 @@ int32_t CDavizezRemote::GetStoredVolume(int32_t which) const {
     return IsStoredVolumeIndex(which) ? GetSlotWord(0, static_cast<uint8_t>(which), 0) : 0;
 }
 
-void CDavizezRemote::SetMultiBits(uint16_t mask, uint16_t bits) {
+void CDavizezRemote::SetMultiField(MultiField field, uint32_t v) {
     CSpeaker* s = speakerSlots_[0];
     if (s == nullptr) return;
-    s->values[kParMulti] = static_cast<uint16_t>((s->values[kParMulti] & ~mask) | (bits & mask));
+    const uint16_t bits = static_cast<uint16_t>((v << field.shift) & field.mask);
+    s->values[kParMulti] = static_cast<uint16_t>((s->values[kParMulti] & ~field.mask) | bits);
     s->sendCursor = 0;
     globalDirty_ = 1;
 }
 
-int32_t CDavizezRemote::GetMultiBits(uint16_t mask, int shift) const {
+void CDavizezRemote::SetMultiFlag(MultiField field, bool on) { SetMultiField(field, on ? field.mask >> field.shift : 0); }
+
+int32_t CDavizezRemote::GetMultiField(MultiField field) const {
     const CSpeaker* s = speakerSlots_[0];
-    return s ? (s->values[kParMulti] & mask) >> shift : 0;
+    return s ? (s->values[kParMulti] & field.mask) >> field.shift : 0;
 }
 
 void CDavizezRemote::SetSlotWord(uint8_t slot, uint8_t index, uint32_t v, bool global, bool globalWhenEmpty) {
@@ -88,6 +100,14 @@ void CDavizezRemote::SetSlotWord(uint8_t slot, uint8_t index, uint32_t v, bool g
 int32_t CDavizezRemote::GetSlotWord(uint8_t slot, uint8_t index, int32_t fallback) const {
     const CSpeaker* s = Slot(slot);
     return s ? static_cast<int16_t>(s->values[index]) : fallback;
+}
+
+void CDavizezRemote::SetEQ(uint32_t band, uint32_t v, uint8_t slot) {
+    if (band < kEqBands) SetSlotWord(slot, static_cast<uint8_t>(kParEqType0 + band), v, false, false);
+}
+
+int32_t CDavizezRemote::GetEQ(uint32_t band, uint8_t slot) const {
+    return band < kEqBands ? GetSlotWord(slot, static_cast<uint8_t>(kParEqType0 + band), -1) : -1;
 }
 
 void CDavizezRemote::SetLock(uint16_t value, int32_t selector, uint8_t slot) {

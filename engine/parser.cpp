@@ -10,11 +10,6 @@ namespace {
 
 constexpr bool IsStatus(uint8_t b) { return b >= 0x80; }
 
-// Handshake steps at which the master's values reply is awaited.
-constexpr bool AwaitsValues(int32_t step) {
-    return step == 4 || step == 7 || step == 10 || step == 13 || step == 16;
-}
-
 constexpr uint8_t kControllerHigh = 7;
 constexpr uint8_t kControllerLow = 39;
 
@@ -99,7 +94,7 @@ bool CDavizezData::ParseFrame() {
     // A frame not let through is left as data for the next pass to skip.
     if (d == frame::kBroadcast) return true;
     if (d == expectedDeviceId_) {
-        if (!AwaitsValues(handshakeStep_)) return true;
+        if (handshake::KindOf(handshakeStep_) != handshake::Kind::kAwaitValues) return true;
         frameBuffer_[1] = d;
         uint8_t m;
         if (!ReadData(m)) return true;
@@ -108,11 +103,11 @@ bool CDavizezData::ParseFrame() {
         const std::size_t n = CopyFrame(m, 2, left);
         if (Accept(n)) {
             messageQueue_.Push(frameBuffer_);
-            ++handshakeStep_;
+            handshakeStep_ = handshake::At(handshakeStep_).next;
         }
         return true;
     }
-    if (handshakeStep_ != 1) return true;
+    if (handshake::KindOf(handshakeStep_) != handshake::Kind::kAwaitConnect) return true;
     frameBuffer_[1] = d;
     uint8_t m;
     if (!ReadData(m)) return true;
@@ -123,7 +118,7 @@ bool CDavizezData::ParseFrame() {
     if (n >= 9 && Accept(n) && std::memcmp(frameBuffer_ + 3, serial7_, sizeof serial7_) == 0) {
         expectedDeviceId_ = d;
         messageQueue_.Push(frameBuffer_);
-        handshakeStep_ = 2;
+        handshakeStep_ = handshake::At(handshakeStep_).next;
     }
     return true;
 }
@@ -190,7 +185,7 @@ void CDavizezData::SetStep(int32_t n) {
     handshakeStep_ = n > handshakeStep_ ? n : 0;
     if (n == 0) {
         linkEstablished_ = 0;
-        expectedDeviceId_ = 0xFF;
+        expectedDeviceId_ = frame::kNoDevice;
     }
 }
 

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/frame.h"
+#include "engine/handshake.h"
 #include "engine/message_queue.h"
 #include "engine/ring.h"
 
@@ -19,7 +21,7 @@ namespace nym {
 
 class CDavizezData {
 public:
-    static constexpr int32_t kStepDone = 255;
+    static constexpr int32_t kStepDone = handshake::kDone;
 
     CDavizezData() = default;
     virtual ~CDavizezData() = default;
@@ -70,7 +72,7 @@ private:
     uint8_t tokenPending_ = 0;
     uint8_t linkEstablished_ = 0;
     int32_t handshakeStep_ = 0;
-    uint8_t expectedDeviceId_ = 0xFF;
+    uint8_t expectedDeviceId_ = frame::kNoDevice;
     uint32_t bytesIn_ = 0;
     uint32_t bytesOut_ = 0;
     uint8_t tokenByte_ = 0;

@@ -1,5 +1,6 @@
 #include "engine/remote.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "engine/clock.h"
@@ -12,13 +13,14 @@ CDavizezRemote::CDavizezRemote() {
 }
 
 void CDavizezRemote::ResetLinkState() {
-    for (NymUploadResult& r : uploadResults_) {
+    for (NymUploadResult& r : upload_.results) {
         r.serial = 0;
-        r.status = 0xFF;
+        r.status = kUploadStatusNone;
         r.lastBlock = -1;
         r.reserved2 = 0;
     }
-    for (VersionRecord& v : versionRecords_) std::memset(&v, 0, 10);
+    // Forgets who answered: the serial, the version and the first component.
+    for (VersionRecord& v : version_.records) std::memset(&v, 0, offsetof(VersionRecord, components) + 3);
     globalDirty_ = 0;
     muteDirty_ = 0;
     globalDataNew_ = 0;
@@ -26,18 +28,18 @@ void CDavizezRemote::ResetLinkState() {
     connectStartTime_ = 0;
     pendingSpeaker_ = kNoSpeaker;
     lastRequestTime_ = 0;
-    uploadAbort_ = 0;
-    uploading_ = 0;
-    uploadFile_.Close();
-    uploadPayloadLength_ = -1;
-    uploadRegistering_ = 0;
-    blockCounter_ = 0;
-    blockLength_ = 0;
-    uploadSpeakerCount_ = 0;
+    upload_.abort = 0;
+    upload_.active = 0;
+    upload_.file.Close();
+    upload_.payloadLength = -1;
+    upload_.registering = 0;
+    upload_.blockCounter = 0;
+    upload_.blockLength = 0;
+    upload_.speakerCount = 0;
     globalUploadTimeout_ = 10000;
-    versionPending_ = 0;
-    versionReply_ = nullptr;
-    versionCount_ = 0;
+    version_.pending = 0;
+    version_.reply = nullptr;
+    version_.count = 0;
 }
 
 void CDavizezRemote::SetPath(const char* folder) {

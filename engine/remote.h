@@ -8,8 +8,10 @@
 #include <cstdint>
 
 #include "engine/firmware_file.h"
+#include "engine/frame.h"
 #include "engine/include/nymcomm.h"
 #include "engine/message_queue.h"
+#include "engine/parameter_words.h"
 #include "engine/parser.h"
 #include "engine/speaker.h"
 #include "engine/transport.h"
@@ -31,7 +33,11 @@ enum ConnectState : uint32_t {
 inline constexpr uint8_t kRunLoader = 1;
 inline constexpr uint8_t kRunTest = 2;
 inline constexpr uint8_t kRunNormal = 3;
+// The run mode before any was set: the speakers are taken to run normally.
+inline constexpr uint8_t kRunModeUnset = 0xFF;
 inline constexpr uint8_t kNoSpeaker = 255;
+// The status of an upload record before its speaker reported.
+inline constexpr uint8_t kUploadStatusNone = 0xFF;
 
 struct VersionRecord {
     uint8_t serial7[4];
@@ -65,7 +71,6 @@ public:
     int32_t GetPacketLatencyTime() const { return static_cast<int32_t>(packetLatency_); }
     void SetGlobalUploadTimeout(uint32_t ms) { globalUploadTimeout_ = ms; }
     int32_t GetGlobalUploadTimeout() const { return static_cast<int32_t>(globalUploadTimeout_); }
-    void ResetLinkState();
 
     // --- serial ports (remote.cpp)
     int32_t GetNumberOfPorts();
@@ -87,8 +92,6 @@ public:
     int8_t GetRunMode() const { return static_cast<int8_t>(runMode_); }
     void ResolveSpeakerLocal(uint8_t slot);
     void SendCommand(uint8_t group, uint8_t device, uint8_t index, int32_t value);
-    void SendGet(uint8_t slot, uint8_t start, uint8_t group, int32_t count);
-    void SendSet(uint8_t group, uint8_t device, uint8_t index, int32_t value);
 
     // --- speaker model (speakers.cpp)
     int32_t GetSpeakerCount() const { return static_cast<int32_t>(speakerCount_); }
@@ -103,11 +106,6 @@ public:
     uint8_t GetSpeakerName(uint8_t slot) const;
     int32_t GetSpeakerSerialNo(uint8_t slot) const;
     bool SpeakerIsMaster(uint8_t slot) const;
-    bool HandleReply();
-    void BuildSlots();
-    // The record bound to a slot, or null for a bad or empty slot.
-    CSpeaker* Slot(uint8_t slot) { return slot < kSpeakers ? speakerSlots_[slot] : nullptr; }
-    const CSpeaker* Slot(uint8_t slot) const { return slot < kSpeakers ? speakerSlots_[slot] : nullptr; }
 
     // --- parameters (parameters.cpp)
     void SetVolume(uint32_t v);
@@ -116,10 +114,13 @@ public:
     int32_t GetSetupType() const;
     void SetStoredVolume(int32_t which, uint32_t v);
     int32_t GetStoredVolume(int32_t which) const;
-    void SetMultiBits(uint16_t mask, uint16_t bits);
-    int32_t GetMultiBits(uint16_t mask, int shift) const;
+    void SetMultiField(MultiField field, uint32_t v);
+    void SetMultiFlag(MultiField field, bool on);
+    int32_t GetMultiField(MultiField field) const;
     void SetSlotWord(uint8_t slot, uint8_t index, uint32_t v, bool global, bool globalWhenEmpty);
     int32_t GetSlotWord(uint8_t slot, uint8_t index, int32_t fallback) const;
+    void SetEQ(uint32_t band, uint32_t v, uint8_t slot);
+    int32_t GetEQ(uint32_t band, uint8_t slot) const;
     void SetLock(uint16_t value, int32_t selector, uint8_t slot);
     int32_t GetLock(int32_t selector, uint8_t slot) const;
     int32_t GetParameter(uint8_t slot, uint32_t index) const;
@@ -129,9 +130,6 @@ public:
     int32_t GetGlobalMute() const;
     void SetSpeakerName(uint8_t role, uint8_t slot);
     void ResetSpeakers(int32_t kind, uint8_t slot);
-    void PushChanges(uint8_t slot);
-    void SendMuteMask();
-    void ApplyMuteMask(uint16_t mask);
 
     // --- presets (presets.cpp)
     void StorePreset(uint16_t preset, uint8_t slot);
@@ -146,7 +144,7 @@ public:
     bool GetFileInfo(const char* fileName, char* text, uint32_t* length);
     const NymUploadResult* UploadFile(const char* fileName, uint8_t typeFlag, uint8_t sendLoaderMode,
                                       uint8_t broadcast, uint32_t port, NymProgressFn progress);
-    void AbortUpload() { uploadAbort_ = 1; }
+    void AbortUpload() { upload_.abort = 1; }
     bool GetVersion(uint32_t* serial, uint32_t* major, uint32_t* minor, uint8_t* components, uint32_t port,
                     uint8_t broadcast);
 
@@ -168,6 +166,56 @@ public:
     void RefreshSpeakerEQ(uint8_t slot);
 
 private:
+    // The firmware upload: the file being sent, the block in flight and what
+    // each speaker reported.
+    struct Upload {
+        NymUploadResult results[kSpeakers] = {};
+        uint8_t speakerCount = 0;
+        uint8_t abort = 0;
+        uint8_t active = 0;
+        uint8_t registering = 0;  // the header went out; replies register speakers
+        FirmwareReader file;
+        int32_t payloadLength = -1;
+        uint8_t header[kFirmwareHeaderBytes] = {};
+        uint8_t block[frame::kBlockBytes] = {};
+        uint8_t blockCounter = 0;
+        uint32_t blockLength = 0;
+        uint32_t type = 0;
+        uint32_t major = 0;
+        uint32_t minor = 0;
+        uint32_t flag = 0;
+        uint32_t sizeLimit = 0;
+    };
+    // The version query: one record per speaker that answered.
+    struct VersionQuery {
+        VersionRecord records[kSpeakers] = {};
+        uint32_t count = 0;
+        uint8_t pending = 0;
+        const VersionRecord* reply = nullptr;
+    };
+    // The non-blocking port search behind InitConnect and GetConnectState.
+    struct PortSearch {
+        uint32_t state = kStateIdle;
+        uint32_t lastStep = handshake::kFirst;
+        uint32_t tokenState = 0;  // the bus-token detector of PollToken
+        uint8_t scanAll = 0;
+        uint32_t port = 0;
+        uint32_t deadline = 0;
+    };
+    // The longest frame a builder writes, and two spare bytes.
+    static constexpr std::size_t kSendBufferBytes = frame::kMaxFrame + 2;
+
+    void ResetLinkState();
+    void SendGet(uint8_t slot, uint8_t start, uint8_t group, int32_t count);
+    void SendSet(uint8_t group, uint8_t device, uint8_t index, int32_t value);
+    bool HandleReply();
+    void BuildSlots();
+    // The record bound to a slot, or null for a bad or empty slot.
+    CSpeaker* Slot(uint8_t slot) { return slot < kSpeakers ? speakerSlots_[slot] : nullptr; }
+    const CSpeaker* Slot(uint8_t slot) const { return slot < kSpeakers ? speakerSlots_[slot] : nullptr; }
+    void PushChanges(uint8_t slot);
+    void SendMuteMask();
+    void ApplyMuteMask(uint16_t mask);
     void ProcessQueue();
     void StartHandshake();
     void AnswerToken();
@@ -202,52 +250,29 @@ private:
     uint32_t speakerCount_ = 0;
     uint8_t globalDataNew_ = 0;
     uint8_t rxMessage_[kMessageBuffer] = {};
-    uint8_t txBuffer_[516] = {};
+    uint8_t txBuffer_[kSendBufferBytes] = {};
     uint16_t group3Staging_[kSpeakers] = {};
     CDavizezData parser_;
     CDavizezCom transport_;
     uint16_t group5Staging_[24] = {};
     uint8_t eqRefreshPending_ = 0;
     uint8_t rxRaw_[CDavizezBaseCom::kReadCapacity] = {};
-    uint8_t myDeviceId_ = 0xFF;
+    uint8_t myDeviceId_ = frame::kNoDevice;
     uint32_t mySerial_ = 0;
     uint32_t connectTimeout_ = 5000;
     uint32_t connectStartTime_ = 0;
-    uint32_t connectState_ = kStateIdle;
-    uint32_t lastStep_ = 1;
-    uint32_t portSyncState_ = 0;
-    uint8_t scanAllPorts_ = 0;
-    uint32_t currentPort_ = 0;
-    uint32_t portDeadline_ = 0;
+    PortSearch search_;
     uint32_t lastActivityTime_ = 0;
     uint32_t globalTimeout_ = 8000;
     uint8_t pendingSpeaker_ = kNoSpeaker;
     uint32_t lastRequestTime_ = 0;
     uint32_t requestSpacing_ = 10;
-    NymUploadResult uploadResults_[kSpeakers] = {};
-    uint8_t uploadSpeakerCount_ = 0;
-    uint8_t runMode_ = 0xFF;
+    uint8_t runMode_ = kRunModeUnset;
     uint32_t globalUploadTimeout_ = 10000;
     uint32_t packetLatency_ = 100;
-    uint8_t uploadAbort_ = 0;
-    uint8_t uploading_ = 0;
-    FirmwareReader uploadFile_;
-    int32_t uploadPayloadLength_ = -1;
-    uint8_t uploadHeader_[7] = {};
-    uint8_t uploadBlock_[66] = {};
-    uint8_t blockCounter_ = 0;
-    uint8_t uploadRegistering_ = 0;
-    uint32_t blockLength_ = 0;
+    Upload upload_;
     char path_[500] = {};
-    uint32_t uploadType_ = 0;
-    uint32_t uploadMajor_ = 0;
-    uint32_t uploadMinor_ = 0;
-    uint32_t uploadFlag_ = 0;
-    uint32_t uploadSizeLimit_ = 0;
-    uint32_t versionCount_ = 0;
-    uint8_t versionPending_ = 0;
-    VersionRecord versionRecords_[kSpeakers] = {};
-    const VersionRecord* versionReply_ = nullptr;
+    VersionQuery version_;
 };
 
 }  // namespace nym

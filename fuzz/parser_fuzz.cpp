@@ -1,23 +1,29 @@
 // Fuzzes the receive parser: arbitrary bytes fed in chunks, in a link or
 // handshake state chosen by the input, with the queue drained or left to fill.
 //
-// Input: byte 0 picks the state (low four bits: handshake step; bit 4: link
-// established directly; bit 5: drain the queue after every chunk); byte 1 is
-// the master's device id; byte 2 the chunk size less one; the rest is the
-// stream. Besides memory safety it checks that every message taken is a
-// well-formed stored frame and that, after any stream, the frame the current
-// state waits for still comes through: damage costs only the damaged frame.
+// Input: byte 0 picks the state (low five bits: handshake step, any value past
+// the last step meaning done; bit 5: link established directly; bit 6: drain
+// the queue after every chunk); byte 1 is the master's device id; byte 2 the
+// chunk size less one; the rest is the stream. Besides memory safety it
+// checks that every message taken is a well-formed stored frame and that,
+// after any stream, the frame the current state waits for still comes
+// through: damage costs only the damaged frame.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "engine/frame.h"
+#include "engine/handshake.h"
 #include "engine/parser.h"
 
 namespace {
 
 constexpr uint32_t kHostSerial = 235678;
-constexpr int32_t kSteps[16] = {0, 1, 2, 3, 4, 5, 6, 7, 10, 13, 16, 17, 18, 255, 1, 4};
+
+int32_t StartStep(uint8_t mode) {
+    const int32_t step = mode & 0x1F;
+    return step < nym::handshake::kStepCount ? step : nym::CDavizezData::kStepDone;
+}
 
 void Check(bool ok) {
     if (!ok) __builtin_trap();
@@ -74,26 +80,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     nym::CDavizezData p;
     p.SetSerial(kHostSerial);
-    const int32_t step = kSteps[mode & 0x0F];
+    const int32_t step = StartStep(mode);
     uint8_t frame[nym::frame::kMaxFrame];
     uint8_t last[nym::kMessageBuffer];
-    if (step >= 2 && step != nym::CDavizezData::kStepDone && device != nym::frame::kBroadcast) {
-        // Through step 1 with a real reply, so that a device is expected.
-        p.SetStep(1);
+    if (step > nym::handshake::kFirst && step != nym::CDavizezData::kStepDone &&
+        device != nym::frame::kBroadcast) {
+        // Through the first step with a real reply, so that a device is expected.
+        p.SetStep(nym::handshake::kFirst);
         Check(p.Feed(frame, Reply(frame, device)));
         p.Parse();
-        Check(p.HandshakeStep() == 2 && p.ExpectedDeviceId() == device);
+        Check(p.HandshakeStep() == nym::handshake::At(nym::handshake::kFirst).next &&
+              p.ExpectedDeviceId() == device);
         Drain(p, last);
     }
     p.SetStep(step);
-    if (mode & 0x10) p.SetLinkEstablished(true);
+    if (mode & 0x20) p.SetLinkEstablished(true);
 
     for (std::size_t at = 0; at < size; at += chunk) {
         const std::size_t n = size - at < chunk ? size - at : chunk;
         p.Feed(data + at, n);
         p.Parse();
         Check(p.Pending() <= nym::CCircularBuffer::kCapacity);
-        if (mode & 0x20) Drain(p, last);
+        if (mode & 0x40) Drain(p, last);
     }
     Drain(p, last);
 
@@ -106,12 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Drain(p, last);
     std::size_t sentinel = 0;
     const int32_t stepBefore = p.HandshakeStep();
+    const nym::handshake::Kind awaited = nym::handshake::KindOf(stepBefore);
     if (p.LinkEstablished() || stepBefore == nym::CDavizezData::kStepDone) {
         sentinel = Values(frame, 0x05);
-    } else if (stepBefore == 1) {
+    } else if (awaited == nym::handshake::Kind::kAwaitConnect) {
         sentinel = Reply(frame, 0x03);
-    } else if ((stepBefore == 4 || stepBefore == 7 || stepBefore == 10 || stepBefore == 13 ||
-                stepBefore == 16) && p.ExpectedDeviceId() < 0x80) {
+    } else if (awaited == nym::handshake::Kind::kAwaitValues && p.ExpectedDeviceId() < 0x80) {
         sentinel = Values(frame, p.ExpectedDeviceId());
     }
     if (sentinel == 0) return 0;

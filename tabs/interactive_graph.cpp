@@ -60,6 +60,7 @@ void CQMXInteractiveGraph::setGraphMode(int32_t mode) {
         xLabels_.push_back(v == 20.0 || v == 20000.0 ? QString() : QString::asprintf("%.1fk", v / 1000.0));
     yGrid_ = {-24.0, -12.0, 0.0, 12.0, 24.0};
     yLabels_.assign(yGrid_.size(), QString());
+    backdropStale_ = true;
     maxHandles_ = kMaxHandles;
     minHandles_ = 0;
     handleCount_ = std::min(handleCount_, maxHandles_);
@@ -268,6 +269,7 @@ void CQMXInteractiveGraph::resizeEvent(QResizeEvent* /*event*/) {
 
 void CQMXInteractiveGraph::layoutPlot() {
     plot_ = QRectF(rect()).adjusted(kSideRoom, kMargin, -kSideRoom, -kMargin);
+    backdropStale_ = true;
 }
 
 QRectF CQMXInteractiveGraph::readoutRect() const {
@@ -290,18 +292,36 @@ QRectF CQMXInteractiveGraph::readoutRect() const {
 
 void CQMXInteractiveGraph::paintEvent(QPaintEvent* /*event*/) {
     QPainter p(this);
+    p.drawPixmap(0, 0, backdrop());
     p.setRenderHint(QPainter::Antialiasing);
-    drawBackground(p);
     p.save();
     p.setClipRect(plot_);
-    drawGrid(p);
     drawCurve(p);
     p.restore();
     drawHandles(p);
     drawReadout(p);
 }
 
-void CQMXInteractiveGraph::drawBackground(QPainter& p) const {
+const QPixmap& CQMXInteractiveGraph::backdrop() {
+    const bool focusRing = hasFocus() && editable_;
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (!backdropStale_ && focusRing == backdropFocusRing_ && backdrop_.size() == pixels &&
+        backdrop_.devicePixelRatio() == ratio)
+        return backdrop_;
+    backdrop_ = QPixmap(pixels);
+    backdrop_.setDevicePixelRatio(ratio);
+    QPainter p(&backdrop_);
+    p.setRenderHint(QPainter::Antialiasing);
+    drawBackground(p, focusRing);
+    p.setClipRect(plot_);
+    drawGrid(p);
+    backdropFocusRing_ = focusRing;
+    backdropStale_ = false;
+    return backdrop_;
+}
+
+void CQMXInteractiveGraph::drawBackground(QPainter& p, bool focusRing) const {
     QLinearGradient g(0, 0, 0, height());
     g.setColorAt(0.0, QColor(0x1A, 0x1E, 0x25));
     g.setColorAt(1.0, QColor(0x0D, 0x0F, 0x13));
@@ -309,7 +329,7 @@ void CQMXInteractiveGraph::drawBackground(QPainter& p) const {
     p.setPen(QPen(QColor::fromRgb(palette::kOutline), 1.0));
     p.setBrush(g);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4.0, 4.0);
-    if (hasFocus() && editable_) {
+    if (focusRing) {
         p.setPen(QPen(WithAlpha(palette::kAccent, 110), 1.0));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4.0, 4.0);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -81,7 +82,10 @@ private:
     void updateCursor(const QPointF& pos);
     void layoutPlot();
 
-    void drawBackground(QPainter& p) const;
+    // The background and grid change only with the size, the mode and the
+    // focus ring, so they are drawn once into a pixmap and copied on each paint.
+    const QPixmap& backdrop();
+    void drawBackground(QPainter& p, bool focusRing) const;
     void drawGrid(QPainter& p) const;
     void drawCurve(QPainter& p) const;
     void drawHandles(QPainter& p) const;
@@ -110,6 +114,9 @@ private:
     int wheelSteps_ = 0;
     int wheelRemainder_ = 0;
     std::array<QString, 2> readout_;
+    QPixmap backdrop_;
+    bool backdropFocusRing_ = false;
+    bool backdropStale_ = true;
 };
 
 }  // namespace nym::toolkit

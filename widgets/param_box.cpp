@@ -10,10 +10,14 @@
 
 #include <algorithm>
 
+#include <QFontMetrics>
+
 namespace nym {
 
 namespace {
 constexpr int kGap = 4;
+constexpr int kFieldPoints = 12;
+constexpr int kFieldMinPoints = 9;
 }  // namespace
 
 CQMXParamBox::CQMXParamBox(QWidget* parent, const QRect& rect, int tag, const QString& caption,
@@ -55,7 +59,7 @@ void CQMXParamBox::buildMode() {
     }
     if (!list && slider_ == nullptr) {
         field_ = new toolkit::CTextEdit(this, QRect(), this, -1, QStringLiteral("Value"));
-        field_->setFont(toolkit::Font("Arial", 12));
+        field_->setFont(toolkit::Font("Arial", kFieldPoints));
         field_->setHoriAlign(Qt::AlignRight);
         field_->setAccessibleName(caption_);
         slider_ = new toolkit::CSlider(this, QRect(), this, tag_, sliderHandle_, sliderTrack_);
@@ -77,16 +81,21 @@ void CQMXParamBox::resizeEvent(QResizeEvent* /*event*/) {
 }
 
 void CQMXParamBox::layoutChildren() {
-    // Caption above; the value's text at the right of the caption row; the
+    // Caption above; the value's text at the right of the caption row, taking
+    // the room the caption leaves (half to three quarters of the row); the
     // slider or the menu across the lower row.
     const int top = height() / 2;
-    const int field = width() * 11 / 20;
+    const int caption = QFontMetrics(label_->font()).horizontalAdvance(caption_) + 1;
+    const int field = std::clamp(width() - caption - kGap, width() / 2, width() * 3 / 4);
     if (isListMode()) {
         label_->setGeometry(0, 0, width(), top);
     } else {
         label_->setGeometry(0, 0, width() - field - kGap, top);
     }
-    if (field_ != nullptr) field_->setGeometry(width() - field, 1, field, top - 2);
+    if (field_ != nullptr) {
+        field_->setGeometry(width() - field, 1, field, top - 2);
+        showText(field_->getText());
+    }
     if (slider_ != nullptr) slider_->setGeometry(0, top, width(), height() - top);
     if (menu_ != nullptr) menu_->setGeometry(0, top, width(), height() - top);
 }
@@ -103,7 +112,18 @@ void CQMXParamBox::derive(double n) {
     real_ = value_ ? value_(n_) : param_box::realForNormalized(n_, min_, max_);
     integer_ = param_box::truncateMended(real_, min_, max_);
     slider_->setValue(static_cast<float>(n_));
-    if (shown_) field_->setText(getText());
+    if (shown_) showText(getText());
+}
+
+void CQMXParamBox::showText(const QString& text) {
+    // A value wider than its field, such as "180.0 deg" in a narrow box, is
+    // shown in a smaller size rather than cut.
+    const int room = field_->width() - 14;  // the field's frame and text margins
+    int points = kFieldPoints;
+    while (points > kFieldMinPoints && QFontMetrics(toolkit::Font("Arial", points)).horizontalAdvance(text) > room)
+        --points;
+    if (field_->font().pointSize() != points) field_->setFont(toolkit::Font("Arial", points));
+    field_->setText(text);
 }
 
 QString CQMXParamBox::getText() const {
@@ -211,7 +231,7 @@ void CQMXParamBox::typed() {
     const std::optional<double> number = parser_ ? parser_(text) : param_box::parseNumber(text);
     if (!number) {
         // Unreadable: the field shows the current value again.
-        field_->setText(shown_ ? getText() : QStringLiteral("Value"));
+        showText(shown_ ? getText() : QStringLiteral("Value"));
         return;
     }
     const double value = std::clamp(*number, std::min(min_, max_), std::max(min_, max_));

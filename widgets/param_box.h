@@ -90,6 +90,7 @@ private:
                  toolkit::CControlListener* owner);
     void buildMode();
     void layoutChildren();
+    void showText(const QString& text);
     // Derives the real value, the whole number and the text from n, and shows them.
     void derive(double n);
     void typed();

@@ -6,7 +6,9 @@
 #include "widgets/toolkit/option_menu.h"
 #include "widgets/toolkit/slider.h"
 #include "widgets/toolkit/text_edit.h"
+#include "widgets/toolkit/text_label.h"
 
+#include <QFontMetrics>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -223,6 +225,31 @@ TEST_F(ParamBox, InactiveBoxTakesNoMouseInput) {
     EXPECT_EQ(box->getNormalizedValue(), 0.5);
     box->setActive(true);
     EXPECT_TRUE(box->slider()->isEnabled());
+}
+
+// Neither the caption nor the value is cut: the value's field takes the room
+// the caption leaves, at least half the row, and a value wider than that is
+// shown smaller.
+TEST_F(ParamBox, TheCaptionFitsBesideTheValue) {
+    struct Case {
+        const char* caption;
+        int width;
+        const char* unit;
+        double max;
+    };
+    for (const Case& c : {Case{"Frequency", 160, "Hz", 19953}, Case{"Phase", 110, "deg", 180},
+                          Case{"Calib. Level", 170, "dB", 6}}) {
+        auto* box = new CQMXParamBox(window.get(), QRect(0, 0, c.width, 48), 177, c.caption, &owner, 0, c.max, c.unit);
+        box->setNormalizedValue(1.0);
+        const auto* label = box->findChild<toolkit::CTextLabel*>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_GE(label->width(), QFontMetrics(label->font()).horizontalAdvance(c.caption)) << c.caption;
+        EXPECT_LE(label->geometry().right(), box->field()->geometry().left()) << c.caption;
+        EXPECT_GE(box->field()->width(), c.width / 2) << c.caption;
+        EXPECT_GE(box->field()->width() - 14, QFontMetrics(box->field()->font()).horizontalAdvance(box->getText()))
+            << c.caption;
+        delete box;
+    }
 }
 
 }  // namespace

@@ -174,8 +174,8 @@ TEST(FirmwareFile, ReaderRefusesFilesWithoutAFittingPayload) {
         EXPECT_EQ(c.opens, reader.Open(c.path.c_str())) << c.path;
         EXPECT_EQ(c.opens, reader.IsOpen()) << c.path;
         EXPECT_EQ(c.payload, reader.PayloadLength()) << c.path;
-        uint8_t block[kFirmwareBlockBytes];
-        EXPECT_EQ(c.opens ? kFirmwareBlockBytes : 0u, reader.ReadBlock(block, sizeof block)) << c.path;
+        uint8_t block[frame::kBlockBytes];
+        EXPECT_EQ(c.opens ? frame::kBlockBytes : 0u, reader.ReadBlock(block, sizeof block)) << c.path;
         // The description agrees with the upload, except for the bare
         // header, which is described and only then refused.
         char text[kFirmwareTextSize];

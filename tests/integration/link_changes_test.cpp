@@ -144,5 +144,27 @@ TEST_F(Changes, ExtraParametersReadZeroAfterAReply) {
     EXPECT_EQ(CommGetParameter(h, 1, 49), -1);
 }
 
+TEST_F(Changes, WordEightFieldsSitAtTheirBitsAndAnyNonZeroSetsAFlag) {
+    const int before = net->Sim().SpeakerAt(0)->Word(8);
+    CommSetSleepMode(h, 5);        // bits 3..5
+    CommSetBackLight(h, 7);        // bits 6..7: cut to 3
+    CommSetSetupInPreset(h, 2);    // bit 8
+    CommSetStoreMasterVol(h, 0);   // bit 9
+    CommSetFrontLock(h, 0x80);     // bit 10
+    const int expected = (before & ~0x07F8) | (5 << 3) | (3 << 6) | 0x0100 | 0x0400;
+    ASSERT_NE(expected, before);
+    EXPECT_EQ(FramesAfterTick('a'), std::vector<Bytes>{SetFrame(0, 8, expected)});
+    EXPECT_EQ(CommGetBackLight(h), 3);
+    EXPECT_TRUE(CommGetSetupInPreset(h));
+    EXPECT_FALSE(CommGetStoreMasterVol(h));
+}
+
+TEST_F(Changes, AnEqBandPastTheLastWritesNoWord) {
+    CommSetEQ(h, 5, 7, 4);  // word 27 if it were a band
+    CommSetEQ(h, 4, 7, 4);  // word 26
+    EXPECT_EQ(CommGetEQ(h, 5, 4), -1);
+    EXPECT_EQ(FramesAfterTick('a'), std::vector<Bytes>{SetFrame(4, 26, 7)});
+}
+
 }  // namespace
 }  // namespace nym::test
