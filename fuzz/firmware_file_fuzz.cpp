@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "engine/firmware_file.h"
+#include "engine/frame.h"
 
 namespace {
 
@@ -120,11 +121,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Check(reader.PayloadLength() == fileLength - kHeader);
     uint64_t at = kHeader;
     for (int blocks = 0; mode < 0xFD || blocks < kStretchedBlocks; ++blocks) {
-        uint8_t block[nym::kFirmwareBlockBytes + 64];
+        uint8_t block[nym::frame::kBlockBytes + 64];
         std::memset(block, 0xA5, sizeof block);
         const std::size_t got = reader.ReadBlock(block, blockMax);
         // Full blocks of min(max, 66) bytes until the payload runs out.
-        uint64_t expected = blockMax < nym::kFirmwareBlockBytes ? blockMax : nym::kFirmwareBlockBytes;
+        uint64_t expected = blockMax < nym::frame::kBlockBytes ? blockMax : nym::frame::kBlockBytes;
         if (expected > fileLength - at) expected = fileLength - at;
         Check(got == expected);
         for (std::size_t i = got; i < sizeof block; ++i) Check(block[i] == 0xA5);
