@@ -120,6 +120,12 @@ bool DescribeFirmwareFile(const char* path, char* text, uint32_t* length) {
         t.Put("ERROR while obtaining fileinfo (read)");
         return false;
     }
+    return DescribeFirmwareHeader(h, text);
+}
+
+bool DescribeFirmwareHeader(const uint8_t* h, char* text) {
+    if (h == nullptr || text == nullptr) return false;
+    Text t{text, kFirmwareTextSize};
     const uint32_t year = h[3] * 256u + h[4];
     t.Put(ImageTypeName(h[0]));
     t.Put(" V");

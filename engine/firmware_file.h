@@ -37,6 +37,11 @@ uint32_t RegionSize(uint32_t type);
 // 1900..2500, month 1..12, day 1..31 (2013/2/30 passes).
 bool DescribeFirmwareFile(const char* path, char* text, uint32_t* length);
 
+// Describes the kFirmwareHeaderBytes bytes at header in text (at least
+// kFirmwareTextSize bytes) as DescribeFirmwareFile does for a file that
+// starts with them; the same result.
+bool DescribeFirmwareHeader(const uint8_t* header, char* text);
+
 // Reads a firmware file for the upload: the header at Open, then the payload
 // in blocks. Holds only a descriptor; closes it when destroyed.
 class FirmwareReader {

@@ -104,23 +104,9 @@ void PresetFile::CloseFile() {
 
 bool PresetFile::WriteNames() {
     gLastWriteError[0] = '\0';
-    PresetNameTable& table = PresetNames();
-    textLength = 0;
-    text[0] = '\0';
-    bool fits = true;
-    for (int k = 0; k < kPresetCount; ++k) {
-        const std::size_t n = strnlen(table[k], kPresetNameSize - 1);
-        // Keep the text below the read limit, or the file could not be read back.
-        if (textLength + n + 1 >= kPresetFileLimit) {
-            fits = false;
-            break;
-        }
-        std::memcpy(text + textLength, table[k], n);
-        textLength += static_cast<uint32_t>(n);
-        text[textLength++] = '\n';
-    }
+    textLength = JoinPresetNames(PresetNames(), text);
     if (!PathIsValid()) return FailWrite(kErrName);
-    if (!fits) return FailWrite(kErrWrite);
+    if (textLength >= kPresetFileLimit) return FailWrite(kErrWrite);
 
     // A file the user protected by taking away its write permission stays
     // as it is: the rename below would replace it regardless.
@@ -199,7 +185,6 @@ bool PresetFile::ReadNames() {
     PresetNameTable& table = PresetNames();
     for (int k = 0; k < kPresetCount; ++k) table[k][0] = '\0';
 
-    // length < sizeof text, so text stays terminated whatever is read.
     uint32_t got = 0;
     while (got < length) {
         const ssize_t r = ::read(file, text + got, length - got);
@@ -210,14 +195,35 @@ bool PresetFile::ReadNames() {
     CloseFile();
     if (got == 0) return Fail(kErrRead);
     length = got;  // a file that shrank meanwhile is split as far as it was read
+    SplitPresetNames(text, length, table);
+    return true;
+}
 
+uint32_t JoinPresetNames(const PresetNameTable& table, char (&out)[kPresetFileLimit]) {
+    uint32_t n = 0;
+    for (int k = 0; k < kPresetCount; ++k) {
+        const std::size_t name = strnlen(table[k], kPresetNameSize - 1);
+        // Keep the text below the read limit, or the file could not be read back.
+        if (n + name + 1 >= kPresetFileLimit) return kPresetFileLimit;
+        std::memcpy(out + n, table[k], name);
+        n += static_cast<uint32_t>(name);
+        out[n++] = '\n';
+    }
+    return n;
+}
+
+void SplitPresetNames(const char* text, uint32_t length, PresetNameTable& table) {
+    for (int k = 0; k < kPresetCount; ++k) table[k][0] = '\0';
     uint32_t i = 0;
     int k = 0;
     while (i < length && k < kPresetCount && text[i] != '\0') {
         uint32_t n = 0;
-        while (n < kPresetNameSize - 1 && i + n < length && text[i + n] != '\n' && text[i + n] != '\0') ++n;
-        std::memcpy(table[k], text + i, n);
-        table[k][n] = '\0';
+        while (n < kPresetNameSize - 1 && i + n < length && text[i + n] != '\n') ++n;
+        // A '\0' ends the name but not its line, so that the lines after it
+        // still name their own presets.
+        const std::size_t kept = strnlen(text + i, n);
+        std::memcpy(table[k], text + i, kept);
+        table[k][kept] = '\0';
         ++k;
         i += n;
         // The rest of an over-long line is discarded, so that line n always
@@ -227,7 +233,6 @@ bool PresetFile::ReadNames() {
         }
         ++i;
     }
-    return true;
 }
 
 bool PresetFile::GetName(char* buffer, int index, int32_t size) {

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/preset_names.h"
+
 namespace nym {
 
 // Files of this length or longer are refused when read; a rewrite whose text
@@ -71,6 +73,17 @@ private:
     char folder[kPresetFolderSize];
     uint8_t loaded = 0;       // 1 once the file has been read
 };
+
+// The text of Preset.ini for table into out: each name, then a line feed.
+// Returns its length, or kPresetFileLimit when it would reach that length
+// (out then holds a part of it).
+uint32_t JoinPresetNames(const PresetNameTable& table, char (&out)[kPresetFileLimit]);
+
+// Fills table from the text of Preset.ini (length bytes): line k names entry
+// k up to its first '\0' and at most 255 characters, the rest of the line is
+// dropped; a line that starts with '\0' ends the text. Entries past the last
+// line are empty.
+void SplitPresetNames(const char* text, uint32_t length, PresetNameTable& table);
 
 // The error text of the last rewrite of Preset.ini in this process; "" when
 // it succeeded or none was tried. The exported calls pass no result on, so

@@ -140,6 +140,10 @@ TEST(PresetFile, ReadsLinesAsTheFileGivesThem) {
         {"plain", "#1  A\n#2  B\n#3  C\n", {"#1  A", "#2  B", "#3  C"}, ""},
         {"no last line feed, short file", "#1  A\n#2  B", {"#1  A", "#2  B", ""}, ""},
         {"empty lines", "\n\n#3  C\n", {"", "", "#3  C"}, ""},
+        // A 0 byte ends the name, not the line: the next line still names
+        // the next preset. One at the start of a line ends the text.
+        {"0 byte inside a line", std::string("#1  A\0junk\n#2  B\n#3  C\n", 23), {"#1  A", "#2  B", "#3  C"}, ""},
+        {"0 byte starting a line", std::string("#1  A\n\0#2  B\n#3  C\n", 19), {"#1  A", "", ""}, ""},
         // 255 characters; the rest of the line is dropped, so the next line
         // still names the next preset.
         {"300-character line", line300 + "\n#2  Next\n#3  Last", {line300.substr(0, 255), "#2  Next", "#3  Last"}, ""},
