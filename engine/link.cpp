@@ -8,8 +8,6 @@
 namespace nym {
 namespace {
 
-constexpr uint32_t kListenMs = 2000;
-
 // Handshake steps at which the get requests go out: step, group, start, count.
 struct HandshakeRequest {
     int32_t step;
@@ -99,7 +97,7 @@ bool CDavizezRemote::InitConnect(uint16_t port, uint32_t mode) {
     scanAllPorts_ = scan ? 1 : 0;
     Disconnect();
     transport_.OpenPort(chosen, false);
-    portDeadline_ = clock::Now() + kListenMs;
+    portDeadline_ = clock::Now() + transport_.Port().TokenListenMs();
     return true;
 }
 
@@ -116,7 +114,7 @@ bool CDavizezRemote::OpenNextSearchPort() {
     transport_.OpenPort(static_cast<uint16_t>(next), false);
     currentPort_ = next;
     portSyncState_ = 1;
-    portDeadline_ = clock::Now() + kListenMs;
+    portDeadline_ = clock::Now() + transport_.Port().TokenListenMs();
     return true;
 }
 
