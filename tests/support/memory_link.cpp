@@ -11,6 +11,7 @@ namespace nym::test {
 
 MemoryLink::MemoryLink(const std::string& builtin, uint32_t startMs) : clock_(startMs) {
     if (!sim::BuiltinNetwork(builtin, net)) ADD_FAILURE() << "no built-in network " << builtin;
+    CommSetPath(h, dir.Path().c_str());
     instances::Find(h)->UsePort(&port);
 }
 

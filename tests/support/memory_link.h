@@ -21,6 +21,7 @@
 #include "tests/support/engine_session.h"
 #include "tests/support/sim_harness.h"
 #include "tests/support/stepping_clock.h"
+#include "tests/support/temp_dir.h"
 
 namespace nym::test {
 
@@ -47,6 +48,7 @@ public:
     // the link is up; the bytes written on the way are dropped.
     bool Connect();
 
+    TempDir dir;  // for the preset file
     EngineSession session;
     const int32_t h = session.Handle();
     serial::MemoryPort port;
