@@ -25,22 +25,18 @@ bool MemoryPort::ReadByte(uint8_t& out) {
 
 bool MemoryPort::Write(const uint8_t* bytes, std::size_t count) {
     if (!IsOpen() || deviceGone_) return false;
-    if (count == 0) return true;
-    if (count > fromHost_.Space()) {
-        errorState_ |= kLineErrTxFull;
-        return false;
-    }
-    fromHost_.Write(bytes, count);
-    return true;
+    return Queue(fromHost_, bytes, count, kLineErrTxFull);
 }
 
-bool MemoryPort::Deliver(const uint8_t* bytes, std::size_t n) {
+bool MemoryPort::Deliver(const uint8_t* bytes, std::size_t n) { return Queue(toHost_, bytes, n, kLineErrRxOverflow); }
+
+bool MemoryPort::Queue(Ring& ring, const uint8_t* bytes, std::size_t n, uint32_t overflow) {
     if (n == 0) return true;
-    if (n > toHost_.Space()) {
-        errorState_ |= kLineErrRxOverflow;
+    if (n > ring.Space()) {
+        errorState_ |= overflow;
         return false;
     }
-    toHost_.Write(bytes, n);
+    ring.Write(bytes, n);
     return true;
 }
 

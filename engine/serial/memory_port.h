@@ -51,8 +51,12 @@ public:
     void RaiseErrors(uint32_t mask);
 
 private:
-    CircularBuffer<kQueueBytes> toHost_;
-    CircularBuffer<kQueueBytes> fromHost_;
+    using Ring = CircularBuffer<kQueueBytes>;
+    // Queues all n bytes or none; none sets the overflow error bit.
+    bool Queue(Ring& ring, const uint8_t* bytes, std::size_t n, uint32_t overflow);
+
+    Ring toHost_;
+    Ring fromHost_;
     uint32_t present_ = 0xFFFFFFFEu;
     uint16_t openPort_ = 0;
     uint32_t errorState_ = 0;
