@@ -7,7 +7,7 @@
 //     ASSERT_TRUE(link.Connect());
 //     CommSetVolume(link.h, 40);
 //     link.Tick();
-//     EXPECT_EQ(link.Take(), (std::vector<Bytes>{SetFrame(0, 0, 40)}));
+//     EXPECT_EQ(link.Take(), (std::vector<Bytes>{Frame(0, 'a', {0, 0, 0, 40})}));
 #ifndef NYM_TESTS_SUPPORT_MEMORY_LINK_H
 #define NYM_TESTS_SUPPORT_MEMORY_LINK_H
 
