@@ -18,6 +18,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "engine/frame.h"
 #include "engine/clock.h"
@@ -36,10 +39,20 @@ void Check(bool ok) {
 uint32_t g_ms = 0;
 uint32_t Step() { return g_ms++; }
 
+// A folder of its own for the preset file that name replies rewrite,
+// removed when the process ends; as the engine wants it, with a slash.
+std::string g_folder;
+
+void RemoveFolder() { std::filesystem::remove_all(g_folder); }
+
 const char* Folder() {
-    static char folder[] = "/tmp/nym_reply_fuzz_XXXXXX";
-    static const char* made = mkdtemp(folder);
-    return made != nullptr ? made : "";
+    if (g_folder.empty()) {
+        std::string name = (std::filesystem::temp_directory_path() / "nym_reply_fuzz_XXXXXX").string();
+        if (mkdtemp(name.data()) == nullptr) return "";
+        g_folder = name + "/";
+        std::atexit(RemoveFolder);
+    }
+    return g_folder.c_str();
 }
 
 class Input {
