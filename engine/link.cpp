@@ -7,11 +7,6 @@
 #include "engine/remote.h"
 
 namespace nym {
-namespace {
-
-constexpr uint32_t kListenMs = 2000;
-
-}  // namespace
 
 void CDavizezRemote::SendSet(uint8_t group, uint8_t device, uint8_t index, int32_t value) {
     const std::size_t n = frame::BuildSet(txBuffer_, device, group, index, value);
@@ -89,7 +84,7 @@ bool CDavizezRemote::InitConnect(uint16_t port, uint32_t mode) {
     search_.scanAll = scan ? 1 : 0;
     Disconnect();
     transport_.OpenPort(chosen, false);
-    search_.deadline = clock::Now() + kListenMs;
+    search_.deadline = clock::Now() + transport_.Port().TokenListenMs();
     return true;
 }
 
@@ -106,7 +101,7 @@ bool CDavizezRemote::OpenNextSearchPort() {
     transport_.OpenPort(static_cast<uint16_t>(next), false);
     search_.port = next;
     search_.tokenState = 1;
-    search_.deadline = clock::Now() + kListenMs;
+    search_.deadline = clock::Now() + transport_.Port().TokenListenMs();
     return true;
 }
 

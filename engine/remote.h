@@ -79,6 +79,9 @@ public:
     void ClearComPortErrorState();
     int32_t ProbeCom();
     bool ProbeSpecificCom(uint16_t port);
+    // Test seam: the link talks through port instead (null: the serial port).
+    void UsePort(serial::Port* port) { transport_.Base().UsePort(port); }
+    serial::Port& LinkPort() { return transport_.Port(); }
 
     // --- connection and polling (link.cpp)
     bool Connect(uint16_t port);

@@ -7,18 +7,18 @@ namespace nym {
 
 int32_t CDavizezBaseCom::ReadAvailable(uint8_t* buffer) {
     std::size_t n = 0;
-    while (n < kReadCapacity && comm_.ReadByte(buffer[n])) ++n;
+    while (n < kReadCapacity && port_->ReadByte(buffer[n])) ++n;
     return static_cast<int32_t>(n);
 }
 
 bool CDavizezBaseCom::WaitForToken(uint16_t port) {
-    if (!comm_.Open(port)) return false;
-    const uint32_t deadline = clock::Now() + kTokenListenMs;
+    if (!port_->Open(port)) return false;
+    const uint32_t deadline = clock::Now() + port_->TokenListenMs();
     int state = 0;
     for (;;) {
         clock::Wait(kTokenStepMs);
         uint8_t b = 0;
-        if (comm_.ReadByte(b)) {
+        if (port_->ReadByte(b)) {
             if (b == frame::kTokenStart) {
                 state = 1;
             } else if (state == 1 && b == 0x00) {
@@ -35,7 +35,7 @@ bool CDavizezBaseCom::WaitForToken(uint16_t port) {
 
 bool CDavizezBaseCom::PollToken(uint32_t& state) {
     uint8_t b = 0;
-    if (!comm_.ReadByte(b)) return false;
+    if (!port_->ReadByte(b)) return false;
     if (state == 1 && b == frame::kTokenStart) {
         state = 2;
     } else if (state == 2 && b == 0x00) {
@@ -50,7 +50,7 @@ bool CDavizezBaseCom::PollToken(uint32_t& state) {
 
 bool CDavizezBaseCom::ProbePort(uint16_t port) {
     const bool seen = WaitForToken(port);
-    comm_.Close();
+    port_->Close();
     return seen;
 }
 

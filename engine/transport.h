@@ -13,8 +13,8 @@ namespace nym {
 class CDavizezBaseCom {
 public:
     static constexpr std::size_t kReadCapacity = 4096;
-    // Listening for the bus token: how long, and one byte per step.
-    static constexpr uint32_t kTokenListenMs = 2000;
+    // Listening for the bus token: one byte per step, for the port's
+    // TokenListenMs.
     static constexpr uint32_t kTokenStepMs = 5;
 
     CDavizezBaseCom() = default;
@@ -23,7 +23,7 @@ public:
     // Reads every pending byte into buffer (kReadCapacity bytes), until none
     // is left or the buffer is full; returns the count.
     int32_t ReadAvailable(uint8_t* buffer);
-    // Opens the port and listens up to kTokenListenMs for 0xFE 0x00 t, one
+    // Opens the port and listens up to its TokenListenMs for 0xFE 0x00 t, one
     // byte every kTokenStepMs; a 0xFE anywhere restarts the match. On
     // success the port stays open; on failure it stays open too (callers
     // close it); false at once when the port does not open.
@@ -35,13 +35,16 @@ public:
     // WaitForToken, then Close whatever the result.
     bool ProbePort(uint16_t port);
 
-    CComm& Port() { return comm_; }
-    const CComm& Port() const { return comm_; }
+    serial::Port& Port() { return *port_; }
+    const serial::Port& Port() const { return *port_; }
+    // Test seam: talk through another port (null: the serial port again).
+    void UsePort(serial::Port* port) { port_ = port != nullptr ? port : &comm_; }
     void SetProbeDelay(uint32_t ms) { probeDelay_ = ms; }
     uint32_t ProbeDelay() const { return probeDelay_; }
 
 private:
     CComm comm_;
+    serial::Port* port_ = &comm_;
     uint32_t probeDelay_ = 500;
 };
 
@@ -70,7 +73,7 @@ public:
     void SetSerial(uint32_t serial);
     const uint8_t* Serial7() const { return serial7_; }
     CDavizezBaseCom& Base() { return base_; }
-    CComm& Port() { return base_.Port(); }
+    serial::Port& Port() { return base_.Port(); }
 
 private:
     CDavizezBaseCom base_;

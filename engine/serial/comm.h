@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/serial/line_errors.h"
+#include "engine/serial/port.h"
 
 namespace nym::serial {
 
@@ -31,42 +32,40 @@ inline constexpr uint32_t kWriteTimeoutMs = 5000;
 // one, so that a full 4096-byte read costs a few system calls, not 4096.
 inline constexpr std::size_t kReadAhead = 256;
 
-class CComm {
+class CComm final : public Port {
 public:
     CComm() = default;
-    virtual ~CComm();
-    CComm(const CComm&) = delete;
-    CComm& operator=(const CComm&) = delete;
+    ~CComm() override;
 
     // Opens COM port (closing this one first if open), applies the line
     // settings and raises DTR. False, with LastError() = -1, when the port
     // has no device or someone (also this process) holds it; false when the
     // settings are refused.
-    bool Open(uint16_t port);
+    bool Open(uint16_t port) override;
     // Drops DTR, discards both directions' pending bytes, closes. A failed
     // close leaves its errno in LastError(); the port is closed regardless.
-    void Close();
+    void Close() override;
     // Applies the line settings; false when closed or refused.
     bool Configure();
     // One pending byte, without waiting. False when none is pending; a
     // failed device is recorded as kLineErrDevice.
-    bool ReadByte(uint8_t& out);
+    bool ReadByte(uint8_t& out) override;
     // Waits until earlier output has left the port, then writes all bytes,
     // sleeping while the driver takes none. Bytes the driver will not take
     // within kWriteTimeoutMs are dropped (kLineErrTxFull); a failed device
     // stops the write (kLineErrDevice). True when every byte was written.
-    bool Write(const uint8_t* bytes, std::size_t count);
+    bool Write(const uint8_t* bytes, std::size_t count) override;
     // Waits for output to leave, then discards every pending input byte
     // (also those already read ahead).
-    void Flush();
+    void Flush() override;
 
-    bool IsOpen() const { return isOpen_ != 0; }
+    bool IsOpen() const override { return isOpen_ != 0; }
     // True once the open device has failed (kLineErrDevice was recorded
     // since Open): an unplugged adapter. Unlike the error mask it is not
     // cleared by ClearErrorState, only by the next Open or Close.
-    bool DeviceGone() const { return deviceGone_ != 0; }
-    uint32_t ErrorState() const { return errorState_; }
-    void ClearErrorState() { errorState_ = 0; }
+    bool DeviceGone() const override { return deviceGone_ != 0; }
+    uint32_t ErrorState() const override { return errorState_; }
+    void ClearErrorState() override { errorState_ = 0; }
     uint32_t LastError() const { return lastError_; }
 
     // Highest COM number 1..kMaxPorts whose device opens, 0 if none. Counted

@@ -75,7 +75,7 @@ TEST_F(CommTest, OpenAppliesRawLineSettingsAndPassesEveryByteUnchanged) {
 
     comm.Write(all.data(), all.size());
     EXPECT_EQ(pty.Receive(all.size()), all);
-    EXPECT_TRUE(pty.ReceiveUntilQuiet(50).empty()) << "nothing echoed or added";
+    EXPECT_TRUE(pty.ReceiveAllSent().empty()) << "nothing echoed or added";
     EXPECT_EQ(comm.ErrorState(), 0u) << "a pty keeps no error counters";
 }
 
@@ -149,7 +149,7 @@ TEST_F(CommTest, PortWithoutDeviceFailsAndClosedPortDoesNothing) {
     comm.Write(out, sizeof out);
     comm.Flush();
     comm.Close();
-    EXPECT_TRUE(pty.ReceiveUntilQuiet(50).empty());
+    EXPECT_TRUE(pty.ReceiveAllSent().empty());
     EXPECT_EQ(pty.Pending(), 2u) << "a closed port reads nothing";
     EXPECT_EQ(comm.ErrorState(), 0u);
 }
@@ -214,7 +214,7 @@ TEST_F(CommTest, StalledWriteGivesUpAndTheErrorStaysUntilCleared) {
     EXPECT_EQ(comm.ErrorState(), kLineErrTxFull);
 
     // What went out before the stall is an unbroken prefix.
-    const std::vector<uint8_t> got = pty.ReceiveUntilQuiet(100);
+    const std::vector<uint8_t> got = pty.ReceiveAllSent();
     ASSERT_GT(got.size(), 0u);
     ASSERT_LT(got.size(), big.size());
     EXPECT_TRUE(std::equal(got.begin(), got.end(), big.begin()));

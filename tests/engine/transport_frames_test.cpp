@@ -40,7 +40,7 @@ TEST_F(FramesTest, ConnectRequestGoesOutAfterStaleInputIsDiscarded) {
     com.SendConnectRequest();
     EXPECT_EQ(pty.Pending(), 0u);
     EXPECT_EQ(pty.Receive(kConnect235678.size()), kConnect235678);
-    EXPECT_TRUE(pty.ReceiveUntilQuiet(50).empty());
+    EXPECT_TRUE(pty.ReceiveAllSent().empty());
 }
 
 TEST_F(FramesTest, SerialIsSentAsFourSevenBitBytes) {
@@ -71,7 +71,7 @@ TEST_F(FramesTest, SendFrameCompletesThePayloadWithHeaderAndChecksum) {
     // No end byte anywhere in the buffer: nothing is sent.
     std::memset(buf, 0x01, sizeof buf);
     com.SendFrame('a', 3, buf);
-    EXPECT_TRUE(pty.ReceiveUntilQuiet(50).empty());
+    EXPECT_TRUE(pty.ReceiveAllSent().empty());
 }
 
 TEST_F(FramesTest, WriteRawSendsBytesAsTheyAre) {
@@ -88,7 +88,7 @@ TEST_F(FramesTest, OpenPortReportsSuccessAndSendsTheRequestWhenAsked) {
     EXPECT_EQ(pty.Receive(kConnect235678.size()), kConnect235678);
     EXPECT_TRUE(com.OpenPort(2, true));  // no device: still true, nothing sent
     EXPECT_FALSE(com.Port().IsOpen());
-    EXPECT_TRUE(pty.ReceiveUntilQuiet(50).empty());
+    EXPECT_TRUE(pty.ReceiveAllSent().empty());
 }
 
 TEST_F(FramesTest, OpenAndDetectSendsTheRequestOnlyAfterTheToken) {
@@ -102,7 +102,7 @@ TEST_F(FramesTest, OpenAndDetectSendsTheRequestOnlyAfterTheToken) {
     ASSERT_TRUE(pty.Send({0xFE, 0x00, 0x05}));
     ASSERT_TRUE(pty.WaitPending(3));
     EXPECT_TRUE(com.OpenAndDetect(1, false));
-    EXPECT_TRUE(pty.ReceiveUntilQuiet(50).empty());
+    EXPECT_TRUE(pty.ReceiveAllSent().empty());
     com.Port().Close();
 
     {
@@ -110,7 +110,7 @@ TEST_F(FramesTest, OpenAndDetectSendsTheRequestOnlyAfterTheToken) {
         EXPECT_FALSE(com.OpenAndDetect(1, true));
     }
     EXPECT_FALSE(com.Port().IsOpen());
-    EXPECT_TRUE(pty.ReceiveUntilQuiet(50).empty());
+    EXPECT_TRUE(pty.ReceiveAllSent().empty());
 }
 
 TEST_F(FramesTest, ReadAvailableTakesEveryPendingByteUpToTheBuffer) {

@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -260,8 +259,7 @@ TEST_F(Firmware, AFileTheUploadRefusesSendsNotEvenTheLoaderModeMessage) {
         EXPECT_EQ(CommGetRunMode(h), 3);
         EXPECT_TRUE(CommIsConnected(h));
     }
-    std::this_thread::sleep_for(100ms);
-    EXPECT_TRUE(ReceivedFrames(net->Sim()).empty());
+    EXPECT_TRUE(FramesSoon().empty());
     EXPECT_EQ(Modes(net->Sim()), before);
 }
 

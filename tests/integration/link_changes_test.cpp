@@ -130,11 +130,9 @@ TEST_F(Changes, AFrontPanelReportLeavesAnOutstandingRequestOutstanding) {
     // The report reaches the line first, then the reply to the request.
     ASSERT_TRUE(net->Sim().Knob(1, 0, 210));
     CommResolveSpeakerLocal(h, 3);
-    ASSERT_TRUE(net->Sim().WaitForReceived(1, 1000ms));
-    std::this_thread::sleep_for(50ms);
-    session.Tick();
+    // Had the report taken the request's place, the reply would be dropped.
+    EXPECT_TRUE(session.TickUntil([&] { return CommGetDelayVal(h, 3) == 55; }));
     EXPECT_EQ(CommGetVolume(h), 210);
-    EXPECT_EQ(CommGetDelayVal(h, 3), 55);
 }
 
 TEST_F(Changes, ExtraParametersReadZeroAfterAReply) {

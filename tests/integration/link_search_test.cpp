@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/include/nymcomm.h"
+#include "engine/instance_table.h"
 #include "tests/support/engine_session.h"
 #include "tests/support/pty.h"
 #include "tests/support/sim_harness.h"
@@ -34,6 +35,10 @@ SearchResult Search(int32_t h, std::chrono::milliseconds timeout) {
     return r;
 }
 
+// Listening on each port for less than the usual 2 s: the network sends a
+// token every 10 ms.
+void ShortenListening(int32_t h) { instances::Find(h)->LinkPort().SetTokenListenMs(300); }
+
 TEST(Search, ScansPastASilentPortAndAnotherDeviceToTheSpeakers) {
     IsolatedPorts ports;
     TempDir dir;
@@ -44,6 +49,7 @@ TEST(Search, ScansPastASilentPortAndAnotherDeviceToTheSpeakers) {
     SimHarness net("stereo");
     net.ExportAs(3);
     EngineSession session;
+    ShortenListening(session.Handle());
     CommSetPath(session.Handle(), dir.Path().c_str());
     // Another device talks, but never passes the bus token.
     std::atomic<bool> done{false};
@@ -94,6 +100,7 @@ TEST(Search, TriesTheGivenPortThenEveryPortFromTheFirst) {
         silent.back()->ExportAs(com);
     }
     EngineSession session;
+    ShortenListening(session.Handle());
     ASSERT_TRUE(CommInitConnect(session.Handle(), 5, 3));
     const SearchResult r = Search(session.Handle(), std::chrono::milliseconds(20000));
     EXPECT_EQ(r.ports, (std::vector<uint16_t>{5, 1, 2, 3, 4, 5, 6}));
@@ -114,10 +121,24 @@ TEST(Search, ASinglePortWithoutScanEndsWithNoSpeakers) {
     Pty silent;
     silent.ExportAs(2);
     EngineSession session;
+    ShortenListening(session.Handle());
     ASSERT_TRUE(CommInitConnect(session.Handle(), 2, 2));
     const SearchResult r = Search(session.Handle(), std::chrono::milliseconds(5000));
     EXPECT_EQ(r.ports, (std::vector<uint16_t>{2}));
     EXPECT_EQ(r.state, 6u);
+}
+
+TEST(Probe, FindsTheNetworkOnPortsOneToFourOnly) {
+    for (const int com : {4, 5}) {
+        SCOPED_TRACE("network on COM" + std::to_string(com));
+        IsolatedPorts ports;  // the other ports have no device
+        SimHarness net("stereo");
+        net.ExportAs(com);
+        EngineSession session;
+        EXPECT_EQ(CommProbeCom(session.Handle()), com <= 4 ? com : 0);
+        EXPECT_FALSE(CommIsConnected(session.Handle()));
+        EXPECT_TRUE(Eventually([&] { return !net.Sim().HostConnected(); })) << "the probe closes the port";
+    }
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+
+#include <gtest/gtest.h>
 
 #include "engine/serial/comm.h"
 #include "engine/serial/port_map.h"
@@ -95,19 +98,39 @@ std::vector<uint8_t> Pty::Receive(std::size_t count, int timeoutMs) {
     return got;
 }
 
-std::vector<uint8_t> Pty::ReceiveUntilQuiet(int quietMs) {
+std::vector<uint8_t> Pty::ReceiveAllSent(int timeoutMs) {
+    // Status bytes the bus never uses, so no real output ends like this.
+    static constexpr uint8_t kMarker[] = {0xF4, 0xF5, 0xF9, 0xFD, 0xF4, 0xF5, 0xF9, 0xFD};
+    constexpr std::size_t kLen = sizeof kMarker;
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     std::vector<uint8_t> got;
+    auto arrived = [&] { return got.size() >= kLen && std::equal(kMarker, kMarker + kLen, got.end() - kLen); };
+    // The output may be full (a stalled write): write the marker without
+    // blocking and keep reading until it fits.
+    const int flags = fcntl(slave_, F_GETFL);
+    fcntl(slave_, F_SETFL, flags | O_NONBLOCK);
+    std::size_t written = 0;
     uint8_t buf[4096];
-    for (;;) {
+    while (!arrived() && MsLeft(end) > 0) {
+        if (written < kLen) {
+            const ssize_t n = write(slave_, kMarker + written, kLen - written);
+            if (n > 0) written += static_cast<std::size_t>(n);
+        }
         pollfd p{master_, POLLIN, 0};
-        if (poll(&p, 1, quietMs) <= 0) break;
+        poll(&p, 1, written < kLen ? 1 : MsLeft(end));
         const ssize_t n = read(master_, buf, sizeof buf);
-        if (n <= 0) {
-            if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (n > 0) {
+            got.insert(got.end(), buf, buf + n);
+        } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
             break;
         }
-        got.insert(got.end(), buf, buf + n);
     }
+    fcntl(slave_, F_SETFL, flags);
+    if (!arrived()) {
+        ADD_FAILURE() << "the marker written after the output never arrived";
+        return got;
+    }
+    got.resize(got.size() - kLen);
     return got;
 }
 

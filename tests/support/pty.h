@@ -46,9 +46,12 @@ public:
     // Host to speaker: reads until count bytes came or timeoutMs passed and
     // returns what came.
     std::vector<uint8_t> Receive(std::size_t count, int timeoutMs = 2000);
-    // Host to speaker: everything that arrives until the line has been
-    // quiet for quietMs.
-    std::vector<uint8_t> ReceiveUntilQuiet(int quietMs = 100);
+    // Host to speaker: everything written to the device so far. A marker
+    // written after it through the fixture's own descriptor is the barrier:
+    // the device's output keeps its order, so once the marker has come,
+    // so has every byte before it. A marker that does not come within
+    // timeoutMs fails the test.
+    std::vector<uint8_t> ReceiveAllSent(int timeoutMs = 10000);
 
     // Bytes waiting on the device side to be read by the engine.
     std::size_t Pending() const;

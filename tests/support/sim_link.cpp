@@ -1,7 +1,5 @@
 #include "tests/support/sim_link.h"
 
-#include <thread>
-
 #include "engine/frame.h"
 #include "engine/include/nymcomm.h"
 
@@ -20,8 +18,25 @@ SimLinkTest::SimLinkTest(std::unique_ptr<SimHarness> network) : net(std::move(ne
 SimLinkTest::SimLinkTest(const std::string& builtin) : SimLinkTest(std::make_unique<SimHarness>(builtin)) {}
 
 std::vector<Bytes> SimLinkTest::FramesSoon(int command) {
-    std::this_thread::sleep_for(100ms);
-    std::vector<Bytes> frames = ReceivedFrames(net->Sim(), command);
+    // A set message for a device no network has: every speaker ignores it.
+    constexpr uint8_t kNobody = 0x7E;
+    const int seq = ++barriers & 0x3FFF;
+    CommSendCommand(h, 0, kNobody, 0, seq);
+    const Bytes marker = SetFrame(kNobody, 0, seq);
+    std::vector<Bytes> frames;
+    bool arrived = false;
+    // Generous: under a sanitizer the simulator's thread may be slow.
+    Eventually(
+        [&] {
+            frames.clear();
+            for (const auto& f : net->Sim().Received()) {
+                if (f.bytes == marker) return arrived = true;
+                if (command < 0 || (f.bytes.size() > 2 && f.bytes[2] == command)) frames.push_back(f.bytes);
+            }
+            return false;
+        },
+        10s);
+    if (!arrived) ADD_FAILURE() << "the barrier frame never reached the simulator";
     net->Sim().ClearReceived();
     return frames;
 }

@@ -25,8 +25,10 @@ protected:
     explicit SimLinkTest(std::unique_ptr<SimHarness> network);
     explicit SimLinkTest(const std::string& builtin = "5.1");
 
-    // What the simulator received within 100 ms (only one command letter's
-    // frames, if given); the log is cleared.
+    // Everything the engine has sent so far, as the simulator received it
+    // (only one command letter's frames, if given); the log is cleared.
+    // A marker frame sent through the engine after them is the barrier:
+    // once it has arrived, so has every byte before it.
     std::vector<Bytes> FramesSoon(int command = -1);
     // One engine tick, then FramesSoon.
     std::vector<Bytes> FramesAfterTick(int command = -1);
@@ -34,6 +36,7 @@ protected:
     IsolatedPorts ports;
     TempDir dir;
     std::unique_ptr<SimHarness> net;
+    int barriers = 0;
     EngineSession session;
     const int32_t h = session.Handle();
 };

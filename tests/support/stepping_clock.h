@@ -10,6 +10,8 @@ namespace nym::test {
 class SteppingClock {
 public:
     SteppingClock();
+    // Starts at ms, e.g. just below the 32-bit wrap.
+    explicit SteppingClock(uint32_t ms);
     ~SteppingClock();
     SteppingClock(const SteppingClock&) = delete;
     SteppingClock& operator=(const SteppingClock&) = delete;

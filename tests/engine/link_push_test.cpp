@@ -1,0 +1,41 @@
+// The push walk: what one tick sends after setters changed the records, in
+// which order, and what it leaves out. Over an in-memory line.
+#include <gtest/gtest.h>
+
+#include "engine/include/nymcomm.h"
+#include "tests/support/memory_link.h"
+
+namespace nym::test {
+namespace {
+
+Bytes Set(uint8_t device, uint8_t index, uint8_t high, uint8_t low) { return Frame(device, 'a', {0, index, high, low}); }
+
+TEST(PushWalk, TheMasterThenTheMuteMaskThenEachSlotInIndexOrder) {
+    MemoryLink link("stereo");
+    ASSERT_TRUE(link.Connect());
+    const int32_t h = link.h;
+    CommSetDelayVal(h, 300, 1);
+    CommSetLFEGain(h, static_cast<uint32_t>(-3), 1);
+    CommSetEQHi(h, 5, 1);
+    CommSetCalibVal(h, 9, 1);
+    CommSetCalibVal(h, 0, 1);  // back to what the speaker holds: not sent
+    CommSetPosition(h, 2, 0);
+    CommSetSetupType(h, 4);
+    CommSetVolume(h, 150);
+    CommSetMute(h, 1, 1);
+    ASSERT_TRUE(link.Tick());
+    EXPECT_EQ(link.Take(), (std::vector<Bytes>{
+                               Set(0, 0, 0x01, 0x16),  // volume 150
+                               Set(0, 1, 0x00, 0x04),  // setup type
+                               Set(0, 29, 0x00, 0x02),  // the master's walk takes its local word too
+                               Set(0, 9, 0x00, 0x02),   // mute mask: the right front's bit
+                               Set(1, 18, 0x02, 0x2C),  // 300
+                               Set(1, 26, 0x00, 0x05),
+                               Set(1, 33, 0x7F, 0x7D),  // -3 in 14 bits
+                           }));
+    ASSERT_TRUE(link.Tick());
+    EXPECT_TRUE(link.Take().empty()) << "each change goes out once";
+}
+
+}  // namespace
+}  // namespace nym::test
