@@ -41,7 +41,7 @@ constexpr Verb kVerbTable[] = {
     {"eq refresh", "", "read the bands back from the speaker", "port connect-timeout timeout demo speaker",
      EqRefresh},
     {"eq curve", "[BAND key value...]", "the response as frequency,dB lines (edits are not sent)",
-     "port connect-timeout timeout demo speaker points", EqCurve},
+     "port connect-timeout timeout demo speaker points rate", EqCurve},
 };
 
 void PrintHelp(std::FILE* out) {
@@ -67,6 +67,8 @@ void PrintHelp(std::FILE* out) {
                "  --boot                 upload: confirm a Boot or Fpga image for a speaker in boot mode\n"
                "  --latency MS           upload: pause after each block (default 100)\n"
                "  --points N             eq curve: number of points (default 300)\n"
+               "  --rate CODE            eq curve: the speaker's rate family, 1 = 32/44.1/48 kHz,\n"
+               "                         any other = 64/88.2/96 kHz (default 0)\n"
                "  --off                  eq send: switch the coefficients off\n"
                "exit codes: 0 ok, 1 usage, 2 no such port or file, 3 port busy, 4 no speakers,\n"
                "            5 connection lost, 6 upload failed, 7 bad firmware file, 130 interrupted\n",
