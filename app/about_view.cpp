@@ -2,7 +2,7 @@
 
 #include <QPixmap>
 
-#include "app/version.h"
+#include "engine/version.h"
 #include "widgets/kick_text_button.h"
 #include "widgets/toolkit/fonts.h"
 #include "widgets/toolkit/text_label.h"

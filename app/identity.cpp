@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
-#include "app/version.h"
+#include "engine/version.h"
 
 namespace nym {
 

@@ -7,6 +7,7 @@
 #include "engine/include/nymcomm.h"
 #include "engine/instance_table.h"
 #include "engine/parameter_words.h"
+#include "engine/version.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ using nym::WordToDb;
 // ---- Lifecycle and identity
 NYM_API int32_t CommCreate(void) { return nym::instances::Create(); }
 NYM_API void CommDestroy(int32_t h) { nym::instances::Destroy(h); }
-NYM_API float CommGetDLLVersion(void) { return 1.67f; }
+NYM_API float CommGetDLLVersion(void) { return NYM_ENGINE_VERSION; }
 NYM_API void CommSetPath(int32_t h, const char* f) { Call(h, [&](auto& r) { r.SetPath(f); }); }
 NYM_API void CommSetMySerial(int32_t h, int32_t s) { Call(h, [&](auto& r) { r.SetMySerial(s); }); }
 NYM_API int32_t CommGetMySerial(int32_t h) { return Call(h, 0, [](auto& r) { return r.GetMySerial(); }); }

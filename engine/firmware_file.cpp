@@ -1,10 +1,10 @@
 #include "engine/firmware_file.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "engine/regular_file.h"
+#include "engine/text_builder.h"
 
 namespace nym {
 
@@ -22,56 +22,6 @@ constexpr TypeName kTypeNames[] = {
     {23, "QR12 xLP"},  {24, "Vernier6"}, {25, "Vernier8"}, {30, "Kyte DC3"}, {31, "Kyte DCC"},
     {32, "QR212 xLP"}, {33, "Kyte DC1"}, {34, "QR112 xLP"},
 };
-
-// Bounded text building without stdio.
-struct Text {
-    char* out;
-    std::size_t size;
-    std::size_t at = 0;
-
-    void Put(const char* s) {
-        while (*s != '\0' && at + 1 < size) out[at++] = *s++;
-        out[at] = '\0';
-    }
-    void PutNumber(uint32_t v, int minDigits) {
-        char digits[12];
-        int n = 0;
-        do {
-            digits[n++] = static_cast<char>('0' + v % 10);
-            v /= 10;
-        } while (v != 0 || n < minDigits);
-        char s[12];
-        for (int i = 0; i < n; ++i) s[i] = digits[n - 1 - i];
-        s[n] = '\0';
-        Put(s);
-    }
-};
-
-// Opens a regular file for reading; -1 for anything else. O_NONBLOCK keeps
-// the open of a FIFO from waiting for a writer; regular files ignore it.
-int OpenRegular(const char* path, off_t* size) {
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return -1;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    *size = st.st_size;
-    return fd;
-}
-
-// Reads up to n bytes, riding out short reads and signals; returns the count.
-std::size_t ReadFully(int fd, uint8_t* out, std::size_t n) {
-    std::size_t got = 0;
-    while (got < n) {
-        const ssize_t r = ::read(fd, out + got, n - got);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        got += static_cast<std::size_t>(r);
-    }
-    return got;
-}
 
 }  // namespace
 
@@ -93,29 +43,28 @@ uint32_t RegionSize(uint32_t type) {
 
 bool DescribeFirmwareFile(const char* path, char* text, uint32_t* length) {
     if (text == nullptr) return false;
-    Text t{text, kFirmwareTextSize};
-    t.Put("");
+    TextBuilder t{text, kFirmwareTextSize};
     if (path == nullptr || path[0] == '\0') {
         t.Put("ERROR - No file specified");
         return false;
     }
-    off_t size = 0;
-    const int fd = OpenRegular(path, &size);
-    if (fd < 0) {
+    // The upload refuses a payload its header could not announce; so does
+    // the description, so that the two never disagree about a file.
+    RegularFile file;
+    const FileOpen opened = OpenRegularFile(path, kFirmwareHeaderBytes + kMaxFirmwarePayload, file);
+    if (opened != FileOpen::kOpened && opened != FileOpen::kTooLarge) {
         t.Put("ERROR while obtaining fileinfo (invalid file)");
         return false;
     }
-    // The upload refuses a payload its header could not announce; so does
-    // the description, so that the two never disagree about a file.
-    if (size <= 0 || static_cast<uint64_t>(size) > kFirmwareHeaderBytes + kMaxFirmwarePayload) {
-        ::close(fd);
+    if (opened == FileOpen::kTooLarge || file.size == 0) {
+        if (file.fd >= 0) ::close(file.fd);
         t.Put("ERROR while obtaining fileinfo (fileLength)");
         return false;
     }
-    if (length != nullptr) *length = static_cast<uint32_t>(size);
+    if (length != nullptr) *length = static_cast<uint32_t>(file.size);
     uint8_t h[kFirmwareHeaderBytes];
-    const std::size_t got = ReadFully(fd, h, sizeof h);
-    ::close(fd);
+    const std::size_t got = ReadFully(file.fd, h, sizeof h);
+    ::close(file.fd);
     if (got < sizeof h) {
         t.Put("ERROR while obtaining fileinfo (read)");
         return false;
@@ -125,36 +74,24 @@ bool DescribeFirmwareFile(const char* path, char* text, uint32_t* length) {
 
 bool DescribeFirmwareHeader(const uint8_t* h, char* text) {
     if (h == nullptr || text == nullptr) return false;
-    Text t{text, kFirmwareTextSize};
+    TextBuilder t{text, kFirmwareTextSize};
     const uint32_t year = h[3] * 256u + h[4];
-    t.Put(ImageTypeName(h[0]));
-    t.Put(" V");
-    t.PutNumber(h[1], 1);
-    t.Put(".");
-    t.PutNumber(h[2], 2);
-    t.Put(" ");
-    t.PutNumber(year, 1);
-    t.Put("/");
-    t.PutNumber(h[5], 1);
-    t.Put("/");
-    t.PutNumber(h[6], 1);
+    t.Put(ImageTypeName(h[0])).Put(" V").PutDecimal(h[1]).Put(".").PutDecimal(h[2], 2);
+    t.Put(" ").PutDecimal(year).Put("/").PutDecimal(h[5]).Put("/").PutDecimal(h[6]);
     return year >= 1900 && year <= 2500 && h[5] >= 1 && h[5] <= 12 && h[6] >= 1 && h[6] <= 31;
 }
 
 bool FirmwareReader::Open(const char* path) {
     Close();
     if (path == nullptr || path[0] == '\0') return false;
-    off_t size = 0;
-    const int fd = OpenRegular(path, &size);
-    if (fd < 0) return false;
-    const off_t headerBytes = static_cast<off_t>(kFirmwareHeaderBytes);
-    if (size <= headerBytes || size - headerBytes > static_cast<off_t>(kMaxFirmwarePayload) ||
-        ReadFully(fd, header_, sizeof header_) != sizeof header_) {
-        ::close(fd);
+    RegularFile file;
+    if (OpenRegularFile(path, kFirmwareHeaderBytes + kMaxFirmwarePayload, file) != FileOpen::kOpened) return false;
+    if (file.size <= kFirmwareHeaderBytes || ReadFully(file.fd, header_, sizeof header_) != sizeof header_) {
+        ::close(file.fd);
         return false;
     }
-    fd_ = fd;
-    payloadLength_ = static_cast<uint32_t>(size - headerBytes);
+    fd_ = file.fd;
+    payloadLength_ = static_cast<uint32_t>(file.size - kFirmwareHeaderBytes);
     remaining_ = payloadLength_;
     return true;
 }

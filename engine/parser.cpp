@@ -95,25 +95,15 @@ bool CDavizezData::ParseFrame() {
     if (d == frame::kBroadcast) return true;
     if (d == expectedDeviceId_) {
         if (handshake::KindOf(handshakeStep_) != handshake::Kind::kAwaitValues) return true;
-        frameBuffer_[1] = d;
-        uint8_t m;
-        if (!ReadData(m)) return true;
-        --left;
-        if (m != frame::kCmdValues) return true;
-        const std::size_t n = CopyFrame(m, 2, left);
-        if (Accept(n)) {
+        const std::size_t n = CopyReply(d, frame::kCmdValues, left);
+        if (n != 0 && Accept(n)) {
             messageQueue_.Push(frameBuffer_);
             handshakeStep_ = handshake::At(handshakeStep_).next;
         }
         return true;
     }
     if (handshake::KindOf(handshakeStep_) != handshake::Kind::kAwaitConnect) return true;
-    frameBuffer_[1] = d;
-    uint8_t m;
-    if (!ReadData(m)) return true;
-    --left;
-    if (m != frame::kCmdConnectReply) return true;
-    const std::size_t n = CopyFrame(m, 2, left);
+    const std::size_t n = CopyReply(d, frame::kCmdConnectReply, left);
     // The reply must reach past the serial (bytes 3..6) to carry it.
     if (n >= 9 && Accept(n) && std::memcmp(frameBuffer_ + 3, serial7_, sizeof serial7_) == 0) {
         expectedDeviceId_ = d;
@@ -167,6 +157,13 @@ std::size_t CDavizezData::CopyFrame(uint8_t first, std::size_t at, std::size_t l
     // Cut at the longest stored frame; the rest is skipped as data.
     if (frameBuffer_[n - 1] != frame::kEnd) frameBuffer_[n++] = frame::kEnd;
     return n;
+}
+
+std::size_t CDavizezData::CopyReply(uint8_t device, uint8_t command, std::size_t left) {
+    frameBuffer_[1] = device;
+    uint8_t m;
+    if (!ReadData(m) || m != command) return 0;
+    return CopyFrame(m, 2, left - 1);
 }
 
 bool CDavizezData::Accept(std::size_t n) {

@@ -66,6 +66,10 @@ private:
     // Puts first at index at of frameBuffer_ and the frame's next left bytes
     // after it, ending with 0xF7 (added where the frame was cut); the length.
     std::size_t CopyFrame(uint8_t first, std::size_t at, std::size_t left);
+    // A reply from device during the handshake: when its command byte is
+    // command, copies it as CopyFrame does from the frame's left bytes after
+    // the device; else 0, with the command byte consumed.
+    std::size_t CopyReply(uint8_t device, uint8_t command, std::size_t left);
     // Checks the checksum of the n copied bytes and replaces it with 0xF7.
     bool Accept(std::size_t n);
 

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include "engine/preset_names.h"
+#include "engine/regular_file.h"
+#include "engine/text_builder.h"
 
 namespace nym {
 
@@ -23,26 +25,6 @@ constexpr const char kErrOpen[] = "ERROR while opening file (invalid file)";
 constexpr const char kErrLength[] = "ERROR while obtaining fileinfo (fileLength)";
 constexpr const char kErrTooBig[] = "ERROR preset file size too big";
 constexpr const char kErrRead[] = "ERROR while obtaining fileinfo (read)";
-
-// Appends src to dst (capacity size) as far as it fits; returns the length.
-std::size_t Append(char* dst, std::size_t size, std::size_t at, const char* src) {
-    while (*src != '\0' && at + 1 < size) dst[at++] = *src++;
-    dst[at] = '\0';
-    return at;
-}
-
-std::size_t AppendNumber(char* dst, std::size_t size, std::size_t at, uint32_t v) {
-    char digits[11];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    char reversed[11];
-    for (int i = 0; i < n; ++i) reversed[i] = digits[n - 1 - i];
-    reversed[n] = '\0';
-    return Append(dst, size, at, reversed);
-}
 
 // The outcome of the last rewrite, for LastPresetWriteError.
 char gLastWriteError[256] = "";
@@ -67,7 +49,7 @@ PresetFile::PresetFile(const char* folderText) {
     text[0] = '\0';
     errorText[0] = '\0';
     folder[0] = '\0';
-    if (folderText != nullptr) Append(folder, sizeof folder, 0, folderText);
+    TextBuilder(folder, sizeof folder).Put(folderText);
     FormPath();
 }
 
@@ -76,8 +58,7 @@ PresetFile::~PresetFile() { CloseFile(); }
 void PresetFile::FormPath() {
     // Cut at the field's size: a cut path is at least 499 characters long and
     // is therefore refused as a file name, never used.
-    const std::size_t n = Append(filePath, sizeof filePath, 0, folder);
-    Append(filePath, sizeof filePath, n, kFileName);
+    TextBuilder(filePath, sizeof filePath).Put(folder).Put(kFileName);
 }
 
 bool PresetFile::PathIsValid() {
@@ -86,12 +67,12 @@ bool PresetFile::PathIsValid() {
 }
 
 bool PresetFile::Fail(const char* message) {
-    Append(errorText, sizeof errorText, 0, message);
+    TextBuilder(errorText, sizeof errorText).Put(message);
     return false;
 }
 
 bool PresetFile::FailWrite(const char* message) {
-    Append(gLastWriteError, sizeof gLastWriteError, 0, message);
+    TextBuilder(gLastWriteError, sizeof gLastWriteError).Put(message);
     return Fail(message);
 }
 
@@ -123,10 +104,7 @@ bool PresetFile::WriteNames() {
     // The temporary file carries the process id so that two programs sharing
     // the folder never write into the same one.
     char tempPath[kPresetPathLimit + 32];
-    std::size_t t = Append(tempPath, sizeof tempPath, 0, filePath);
-    t = Append(tempPath, sizeof tempPath, t, ".");
-    t = AppendNumber(tempPath, sizeof tempPath, t, static_cast<uint32_t>(::getpid()));
-    Append(tempPath, sizeof tempPath, t, ".tmp");
+    TextBuilder(tempPath, sizeof tempPath).Put(filePath).Put(".").PutDecimal(::getpid()).Put(".tmp");
 
     file = ::open(tempPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (file < 0) return FailWrite(kErrCreate);
@@ -142,7 +120,7 @@ bool PresetFile::WriteNames() {
         return FailWrite(kErrWrite);
     }
     char badPath[kPresetPathLimit + 8];
-    Append(badPath, sizeof badPath, Append(badPath, sizeof badPath, 0, filePath), kBadSuffix);
+    TextBuilder(badPath, sizeof badPath).Put(filePath).Put(kBadSuffix);
     if (keepOld && ::rename(filePath, badPath) != 0) {
         ::unlink(tempPath);
         return FailWrite(kErrCreate);
@@ -157,41 +135,32 @@ bool PresetFile::WriteNames() {
 
 bool PresetFile::ReadNames() {
     if (!PathIsValid()) return Fail(kErrName);
-    // O_NONBLOCK: a FIFO in the file's place must not hold the open.
-    file = ::open(filePath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (file < 0) return Fail(kErrOpen);
-    struct stat st;
-    if (::fstat(file, &st) != 0) {
-        CloseFile();
-        return Fail(kErrLength);
-    }
-    // A directory or a device opens, but is no preset file.
-    if (!S_ISREG(st.st_mode)) {
-        CloseFile();
-        return Fail(kErrOpen);
-    }
-    if (st.st_size <= 0) {
-        CloseFile();
-        return Fail(kErrLength);
-    }
-    if (st.st_size >= static_cast<off_t>(kPresetFileLimit)) {
-        CloseFile();
+    // Only a regular file opens: a FIFO in the file's place must not hold
+    // the open, and a directory or a device is no preset file.
+    RegularFile opened;
+    switch (OpenRegularFile(filePath, kPresetFileLimit - 1, opened)) {
+    case FileOpen::kOpened: break;
+    case FileOpen::kCannotStat: return Fail(kErrLength);
+    case FileOpen::kTooLarge:
         length = 0;
         return Fail(kErrTooBig);
+    case FileOpen::kCannotOpen:
+    case FileOpen::kDirectory:
+    case FileOpen::kNotRegular: return Fail(kErrOpen);
     }
-    length = static_cast<uint32_t>(st.st_size);
+    file = opened.fd;
+    if (opened.size == 0) {
+        CloseFile();
+        return Fail(kErrLength);
+    }
+    length = static_cast<uint32_t>(opened.size);
 
     std::memset(text, 0, sizeof text);
     PresetNameTable& table = PresetNames();
     for (int k = 0; k < kPresetCount; ++k) table[k][0] = '\0';
 
-    uint32_t got = 0;
-    while (got < length) {
-        const ssize_t r = ::read(file, text + got, length - got);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        got += static_cast<uint32_t>(r);
-    }
+    // length < sizeof text, so text stays terminated whatever is read.
+    const auto got = static_cast<uint32_t>(ReadFully(file, text, length));
     CloseFile();
     if (got == 0) return Fail(kErrRead);
     length = got;  // a file that shrank meanwhile is split as far as it was read
@@ -279,14 +248,12 @@ void StorePresetNamesFromSpeaker(const char* folder, int start, const uint8_t* b
         const uint8_t* run = bytes + at;
         char name[kPresetPrefixLength + kPresetWireNameBytes + 8];
         const uint32_t number = static_cast<uint32_t>(index) + 1;
-        std::size_t n = Append(name, sizeof name, 0, "#");
-        n = AppendNumber(name, sizeof name, n, number);
-        n = Append(name, sizeof name, n, number < 10 ? "  " : " ");
+        TextBuilder t(name, sizeof name);
+        t.Put("#").PutDecimal(number).Put(number < 10 ? "  " : " ");
         if (run[0] == 0 || run[0] == 127) {
-            Append(name, sizeof name, n, "User");
+            t.Put("User");
         } else {
-            for (int i = 0; i < kPresetWireNameBytes && run[i] != 0; ++i) name[n++] = static_cast<char>(run[i]);
-            name[n] = '\0';
+            for (int i = 0; i < kPresetWireNameBytes && run[i] != 0; ++i) t.Put(static_cast<char>(run[i]));
         }
         presets.SetName(name, index);
     }

@@ -1,8 +1,6 @@
 #include "sim/config.h"
 
 #include <algorithm>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +11,8 @@
 #include <map>
 #include <set>
 #include <sstream>
+
+#include "engine/regular_file.h"
 
 namespace nym::sim {
 namespace {
@@ -373,35 +373,31 @@ bool ParseNetwork(const std::string& text, const std::string& source, Network& o
 }
 
 bool LoadNetworkFile(const std::string& path, Network& out, std::string& error) {
-    // O_NONBLOCK: a FIFO must not hold the open until someone writes to it.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = path + ": cannot be read: " + std::strerror(errno);
-        return false;
-    }
-    auto refuse = [&](const std::string& why) {
-        ::close(fd);
-        error = path + ": " + why;
-        return false;
-    };
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return refuse(std::string("cannot be read: ") + std::strerror(errno));
-    if (S_ISDIR(st.st_mode)) return refuse("is a directory");
+    RegularFile file;
+    const FileOpen opened = OpenRegularFile(path.c_str(), kMaxNetworkFileBytes, file);
+    switch (opened) {
+    case FileOpen::kOpened: break;
+    case FileOpen::kCannotOpen:
+    case FileOpen::kCannotStat: error = path + ": cannot be read: " + std::strerror(file.error); return false;
+    case FileOpen::kDirectory: error = path + ": is a directory"; return false;
     // Devices and FIFOs may never end (/dev/zero): only regular files.
-    if (!S_ISREG(st.st_mode)) return refuse("not a regular file");
-    if (st.st_size > static_cast<off_t>(kMaxNetworkFileBytes)) return refuse("larger than 1 MiB");
-    // The file may grow while it is read: the limit holds for what is read.
-    std::string text;
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return refuse(std::string("cannot be read: ") + std::strerror(errno));
-        if (n == 0) break;
-        text.append(buf, static_cast<std::size_t>(n));
-        if (text.size() > kMaxNetworkFileBytes) return refuse("larger than 1 MiB");
+    case FileOpen::kNotRegular: error = path + ": not a regular file"; return false;
+    case FileOpen::kTooLarge: error = path + ": larger than 1 MiB"; return false;
     }
-    ::close(fd);
+    // The file may grow while it is read: the limit holds for what is read.
+    std::string text(kMaxNetworkFileBytes + 1, '\0');
+    int readError = 0;
+    const std::size_t got = ReadFully(file.fd, text.data(), text.size(), &readError);
+    ::close(file.fd);
+    if (readError != 0) {
+        error = path + ": cannot be read: " + std::strerror(readError);
+        return false;
+    }
+    if (got > kMaxNetworkFileBytes) {
+        error = path + ": larger than 1 MiB";
+        return false;
+    }
+    text.resize(got);
     return ParseNetwork(text, path, out, error);
 }
 

@@ -27,7 +27,7 @@
 #include "app/identity.h"
 #include "app/main_window.h"
 #include "app/settings.h"
-#include "app/version.h"
+#include "engine/version.h"
 #include "support/panel_fixture.h"
 #include "widgets/kick_text_button.h"
 #include "tests/support/temp_dir.h"

@@ -2,6 +2,8 @@
 // configuration setters and the fixed result of every function for a handle
 // that names no instance.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -15,6 +17,7 @@
 
 #include "engine/include/nymcomm.h"
 #include "engine/instance_table.h"
+#include "engine/version.h"
 
 namespace {
 
@@ -24,6 +27,17 @@ protected:
         for (int32_t h = 0; h < 255; ++h) CommDestroy(h);
     }
 };
+
+// The engine states the project version as major.minor with the minor in two
+// digits: 1.67 for 1.67.0, 1.05 for 1.5.0.
+TEST(EngineVersion, IsTheProjectVersionsMajorAndTwoDigitMinor) {
+    int major = -1;
+    int minor = -1;
+    ASSERT_EQ(std::sscanf(NYM_CONTROL_VERSION, "%d.%d.", &major, &minor), 2) << NYM_CONTROL_VERSION;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d.%02d", major, minor);
+    EXPECT_EQ(CommGetDLLVersion(), std::strtof(text, nullptr)) << text;
+}
 
 TEST_F(InstanceTable, TakesLowestFreeSlotAndReports255WhenFull) {
     for (int32_t i = 0; i < 255; ++i) ASSERT_EQ(CommCreate(), i);
@@ -48,7 +62,6 @@ TEST_F(InstanceTable, FreshInstanceHasConstructionDefaults) {
     EXPECT_FALSE(CommIsConnected(h));
     EXPECT_EQ(CommGetDefaultPort(h), 1);
     EXPECT_FALSE(CommSetDefaultPort(h, 3));
-    EXPECT_FLOAT_EQ(CommGetDLLVersion(), 1.67f);
     // No link yet: the tick does nothing and reports "not running".
     EXPECT_FALSE(CommOnTimer(h));
 }

@@ -16,6 +16,28 @@ namespace {
 
 using NymctlEq = NymctlOnSim;
 
+struct Curve {
+    std::vector<double> hz;
+    std::vector<double> db;
+};
+
+// The frequency_hz,level_db lines of eq curve.
+Curve ParseCurve(const std::string& out) {
+    Curve curve;
+    std::istringstream lines(out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "frequency_hz,level_db");
+    while (std::getline(lines, line)) {
+        const std::size_t comma = line.find(',');
+        EXPECT_NE(comma, std::string::npos) << line;
+        if (comma == std::string::npos) break;
+        curve.hz.push_back(std::stod(line.substr(0, comma)));
+        curve.db.push_back(std::stod(line.substr(comma + 1)));
+    }
+    return curve;
+}
+
 TEST_F(NymctlEq, RefreshShowsTheBandsTheSpeakerHolds) {
     net.Sim().Change([](sim::Network& n) {
         // Band 3: a notch at 3150 Hz, half an octave wide, -10 dB.
@@ -68,18 +90,7 @@ TEST(NymctlEqCurve, ABoostedBandPeaksAtItsGainAndCentre) {
     Nymctl nymctl(dir.Path());
     const Outcome o = nymctl.Run({"eq", "curve", "--demo", "--speaker", "0", "3", "gain", "6", "--points", "7"});
     ASSERT_EQ(o.code, 0) << o.err;
-    std::istringstream lines(o.out);
-    std::string line;
-    ASSERT_TRUE(std::getline(lines, line));
-    EXPECT_EQ(line, "frequency_hz,level_db");
-    std::vector<double> hz;
-    std::vector<double> db;
-    while (std::getline(lines, line)) {
-        const std::size_t comma = line.find(',');
-        ASSERT_NE(comma, std::string::npos) << line;
-        hz.push_back(std::stod(line.substr(0, comma)));
-        db.push_back(std::stod(line.substr(comma + 1)));
-    }
+    const auto [hz, db] = ParseCurve(o.out);
     const std::vector<double> expectedHz = {20, 63.25, 200, 632.46, 2000, 6324.56, 20000};
     ASSERT_EQ(hz.size(), expectedHz.size());
     for (std::size_t i = 0; i < hz.size(); ++i) EXPECT_NEAR(hz[i], expectedHz[i], 0.01);
@@ -92,6 +103,29 @@ TEST(NymctlEqCurve, ABoostedBandPeaksAtItsGainAndCentre) {
     }
     EXPECT_NEAR(db.front(), 0.0, 0.05);
     EXPECT_NEAR(db.back(), 0.0, 0.05);
+}
+
+// The speaker's rate family chooses the stage rate that its coefficients are
+// designed and evaluated at: rate code 1 the 48 kHz stage, any other code the
+// 96 kHz one. A low pass with its corner at 6.3 kHz meets its corner level on
+// both; at 20 kHz the 48 kHz stage, close to its half rate, falls much further.
+TEST_F(NymctlEq, CurveFollowsTheSpeakersRateFamily) {
+    const auto curve = [&](const char* rate) {
+        const Outcome o = nymctl.Run({"eq", "curve", "--speaker", "1", "--rate", rate, "--points", "7", "4", "type",
+                                      "Low Pass", "freq", "6324.56"});
+        EXPECT_EQ(o.code, 0) << o.err;
+        return o.out;
+    };
+    const std::string code0 = curve("0");
+    const std::string code1 = curve("1");
+    EXPECT_EQ(curve("2"), code0);  // every code but 1 is the 96 kHz family
+    const Curve at96 = ParseCurve(code0);
+    const Curve at48 = ParseCurve(code1);
+    ASSERT_EQ(at96.db.size(), 7u);
+    ASSERT_EQ(at48.db.size(), 7u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(at48.db[i], at96.db[i], 0.005) << at96.hz[i] << " Hz";
+    EXPECT_NEAR(at48.db[5], at96.db[5], 0.005) << "the corner";
+    EXPECT_LT(at48.db[6], at96.db[6] - 10.0) << "20 kHz";
 }
 
 TEST_F(NymctlEq, MistakesAreRefusedBeforeThePortIsOpened) {
@@ -112,6 +146,7 @@ TEST_F(NymctlEq, MistakesAreRefusedBeforeThePortIsOpened) {
          "nymctl: unknown band setting 'tilt' (type, freq, gain, width, slope)\n"},
         {{"eq", "set", "2", "gain", "--speaker", "1"},
          "nymctl: usage: nymctl eq set BAND [type T] [freq HZ] [gain DB] [width OCT] [slope S]\n"},
+        {{"eq", "curve", "--rate", "65536", "--speaker", "1"}, "nymctl: --rate must be a whole number from 0 to 65535\n"},
     };
     for (const Case& c : cases) {
         const Outcome o = nymctl.Run(c.args);

@@ -1,10 +1,11 @@
 // nymctl ports, probe and version: the COM numbers, the bus token on them,
 // and the versions of the tool and the engine.
-#include <regex>
+#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "engine/version.h"
 #include "tests/support/pty.h"
 #include "tests/support/sim_harness.h"
 #include "tests/support/temp_dir.h"
@@ -53,7 +54,13 @@ TEST_F(NymctlPorts, ProbeTellsWhereTheBusTokenIsSeen) {
 TEST_F(NymctlPorts, VersionNamesToolAndEngine) {
     const Outcome o = nymctl.Run({"version"});
     EXPECT_EQ(o.code, 0);
-    EXPECT_TRUE(std::regex_match(o.out, std::regex("nymctl [0-9]+\\.[0-9]+\\.[0-9]+\nengine 1\\.67\n"))) << o.out;
+    // Both come from the project version: 1.67.0 gives "engine 1.67".
+    int major = -1;
+    int minor = -1;
+    ASSERT_EQ(std::sscanf(NYM_CONTROL_VERSION, "%d.%d.", &major, &minor), 2) << NYM_CONTROL_VERSION;
+    char engine[32];
+    std::snprintf(engine, sizeof engine, "engine %d.%02d\n", major, minor);
+    EXPECT_EQ(o.out, std::string("nymctl ") + NYM_CONTROL_VERSION + "\n" + engine);
 }
 
 }  // namespace

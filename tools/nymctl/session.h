@@ -74,11 +74,10 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Connects, completes the handshake and reads the master's words once
-    // more, which spreads the network's mute mask to every speaker record
-    // (the handshake reads it before the other speakers are known). In demo
-    // mode builds the engine's demo speakers instead. kOk or a reported
-    // failure.
+    // Connects and ticks until the handshake is complete; nothing is read
+    // again afterwards, since the engine itself gives every speaker record
+    // its bit of the mute mask when the handshake ends. In demo mode builds
+    // the engine's demo speakers instead. kOk or a reported failure.
     int Connect();
 
     int32_t handle() const { return engine_.handle(); }

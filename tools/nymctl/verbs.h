@@ -3,8 +3,6 @@
 #ifndef NYM_TOOLS_NYMCTL_VERBS_H
 #define NYM_TOOLS_NYMCTL_VERBS_H
 
-#include <span>
-
 #include "tools/nymctl/args.h"
 
 namespace nym::ctl {
@@ -19,7 +17,9 @@ struct Verb {
     Handler handler;
 };
 
-extern const std::span<const Verb> kVerbs;
+// Runs the command line (argv[0] the program): help, or the verb the first
+// one or two arguments name. Returns the exit code.
+int RunCommandLine(int argc, char** argv);
 
 // Ports and the engine: verbs_ports.cpp
 int Ports(const Args& args);

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/eq/coefficients.h"
 #include "engine/eq/response.h"
+#include "engine/eq/speaker_eq.h"
 #include "engine/include/nymcomm.h"
 #include "tools/nymctl/failure.h"
 #include "tools/nymctl/names.h"
@@ -17,8 +19,6 @@ namespace nym::ctl {
 namespace {
 
 constexpr int kBands = 4;
-// The coefficients the engine hands out are those of its highest stage rate.
-constexpr double kCurveRate = 96000.0;
 constexpr uint32_t kReadBackBit = 0x0002;  // word 30: the speaker reports its bands
 
 bool IsShelf(int type) { return type == 3 || type == 4; }
@@ -190,12 +190,17 @@ int EqCurve(const Args& args) {
         if (const int rc = ParseEdit(args, "eq curve", edit); rc != kOk) return rc;
     const auto points = IntegerOption(args, "points", 2, 10000, 300);
     if (!points) return kUsage;
+    // The speaker's rate family: it chooses the stage rate that the engine
+    // designs the reported coefficients at.
+    const auto rateCode = IntegerOption(args, "rate", 0, 65535, 0);
+    if (!rateCode) return kUsage;
     LinkOptions options;
     if (const int rc = ReadLinkOptions(args, options); rc != kOk) return rc;
     Session session(options);
     uint8_t slot = 0;
     if (const int rc = Open(session, args, slot, true); rc != kOk) return rc;
     const int32_t h = session.handle();
+    CommSetBqRate(h, static_cast<uint16_t>(*rateCode), slot);
     if (edit.band >= 0)
         if (const int rc = Apply(h, slot, edit); rc != kOk) return rc;
     eq::Coefficients bands[kBands];
@@ -204,16 +209,17 @@ int EqCurve(const Args& args) {
         CommGetCoeffs(h, c, static_cast<uint16_t>(b), slot);  // b0 b1 b2 a2 a1
         bands[b] = eq::Coefficients{c[0], c[1], c[2], c[4], c[3]};
     }
+    const auto n = static_cast<std::size_t>(*points);
+    std::vector<double> hz(n);
+    std::vector<double> db(n);
     const double low = std::log10(20.0);
     const double high = std::log10(20000.0);
+    for (std::size_t i = 0; i < n; ++i)
+        hz[i] = std::pow(10.0, low + static_cast<double>(i) * (high - low) / static_cast<double>(n - 1));
+    const double rate = eq::StageRate(static_cast<uint16_t>(*rateCode), eq::kReportStage);
+    eq::ChainCurve(bands, kBands, rate, hz.data(), db.data(), n);
     std::printf("frequency_hz,level_db\n");
-    for (int64_t i = 0; i < *points; ++i) {
-        const double f = std::pow(10.0, low + static_cast<double>(i) * (high - low) / static_cast<double>(*points - 1));
-        double magnitude = 1.0;
-        for (const eq::Coefficients& c : bands) magnitude *= eq::Evaluate(c, f, kCurveRate).magnitude;
-        const double db = magnitude > 0.0 ? 20.0 * std::log10(magnitude) : eq::kFloorDb;
-        std::printf("%.2f,%.3f\n", f, db < eq::kFloorDb ? eq::kFloorDb : db);
-    }
+    for (std::size_t i = 0; i < n; ++i) std::printf("%.2f,%.3f\n", hz[i], db[i]);
     return kOk;
 }
 

@@ -1,13 +1,13 @@
 // versions, fileinfo, upload: firmware files and the speakers' software.
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "engine/include/nymcomm.h"
+#include "engine/regular_file.h"
 #include "tools/nymctl/failure.h"
 #include "tools/nymctl/names.h"
 #include "tools/nymctl/session.h"
@@ -48,9 +48,10 @@ const char* Meaning(const char* text) {
 // Describes path, or reports why it is no use (kNoPort when it cannot be
 // opened, kBadFile otherwise). Nothing here waits on a FIFO.
 int Describe(int32_t h, const std::string& path, FileFacts& out) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return Fail(kNoPort, "cannot open %s: %s", path.c_str(), std::strerror(errno));
-    close(fd);
+    RegularFile file;
+    if (OpenRegularFile(path.c_str(), UINT64_MAX, file) == FileOpen::kCannotOpen)
+        return Fail(kNoPort, "cannot open %s: %s", path.c_str(), std::strerror(file.error));
+    if (file.fd >= 0) close(file.fd);
     char text[256] = {};
     uint32_t length = 0;
     const bool plausible = CommGetFileInfo(h, path.c_str(), text, &length);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/include/nymcomm.h"
+#include "engine/version.h"
 #include "tools/nymctl/failure.h"
 #include "tools/nymctl/session.h"
 #include "tools/nymctl/units.h"
@@ -91,7 +92,7 @@ int Probe(const Args& args) {
 
 int Version(const Args& args) {
     if (!args.words.empty()) return BadUsage("version");
-    std::printf("nymctl %s\nengine %.2f\n", NYMCTL_VERSION, static_cast<double>(CommGetDLLVersion()));
+    std::printf("nymctl %s\nengine %.2f\n", NYM_CONTROL_VERSION, static_cast<double>(CommGetDLLVersion()));
     return kOk;
 }
 

@@ -1,0 +1,134 @@
+// nymctl's command line: the verb table, help, and the choice of the verb.
+#include "tools/nymctl/verbs.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tools/nymctl/failure.h"
+#include "tools/nymctl/stop.h"
+
+namespace nym::ctl {
+namespace {
+
+constexpr const char* kLink = "port connect-timeout timeout demo";
+
+constexpr Verb kVerbTable[] = {
+    {"ports", "", "the port count and the device of each COM number", "", Ports},
+    {"probe", "[PORT]", "whether the bus token is seen, on one port or on all", "port", Probe},
+    {"version", "", "versions of nymctl and the engine", "", Version},
+    {"scan", "", "search every port for speakers and connect to the first network found",
+     "connect-timeout timeout", Scan},
+    {"list", "", "the speakers of the network: slot, role, model, serial, master", kLink, List},
+    {"get", "[NAME...]", "parameters in user units (all when no NAME; per speaker with --speaker)",
+     "port connect-timeout timeout demo speaker", Get},
+    {"set", "NAME VALUE [NAME VALUE...]", "change parameters (per-speaker ones need --speaker)",
+     "port connect-timeout timeout demo speaker", Set},
+    {"watch", "", "print every change the speakers report until Ctrl-C",
+     "port connect-timeout timeout demo duration poll", Watch},
+    {"presets", "", "the 32 preset names, the current one marked", kLink, Presets},
+    {"preset recall", "N", "recall preset N (1..32)", kLink, PresetRecall},
+    {"preset store", "N", "store the current settings as user preset N (1..15)", kLink, PresetStore},
+    {"preset name", "N TEXT", "name user preset N (1..15), at most 15 characters", kLink, PresetName},
+    {"versions", "", "serial, model, role and component versions of the master speaker", "port", Versions},
+    {"fileinfo", "FILE.syx", "describe a firmware file", "", FileInfo},
+    {"upload", "FILE.syx", "load a firmware file into the speakers", "port loader broadcast boot latency", Upload},
+    {"eq show", "", "a speaker's bands and coefficients", "port connect-timeout timeout demo speaker", EqShow},
+    {"eq set", "BAND [type T] [freq HZ] [gain DB] [width OCT] [slope S]",
+     "change one band (1..4) and send the coefficients", "port connect-timeout timeout demo speaker", EqSet},
+    {"eq send", "", "send the coefficients (--off switches them off)",
+     "port connect-timeout timeout demo speaker off", EqSend},
+    {"eq refresh", "", "read the bands back from the speaker", "port connect-timeout timeout demo speaker",
+     EqRefresh},
+    {"eq curve", "[BAND key value...]", "the response as frequency,dB lines (edits are not sent)",
+     "port connect-timeout timeout demo speaker points rate", EqCurve},
+};
+
+void PrintHelp(std::FILE* out) {
+    std::fputs("usage: nymctl VERB [ARGS] [OPTIONS]\n\n", out);
+    for (const Verb& v : kVerbTable) {
+        std::string head = std::string(v.name) + (v.usage[0] != '\0' ? " " : "") + v.usage;
+        if (head.size() > 30) {
+            std::fprintf(out, "  %s\n  %-30s %s\n", head.c_str(), "", v.summary);
+        } else {
+            std::fprintf(out, "  %-30s %s\n", head.c_str(), v.summary);
+        }
+    }
+    std::fputs("\noptions:\n"
+               "  --port N               COM number 1..20 (default 1)\n"
+               "  --speaker SLOT         one speaker, slot 0..17 as list shows it\n"
+               "  --connect-timeout MS   time the handshake may take (default 5000)\n"
+               "  --timeout MS           longest bus silence while connected (default 8000)\n"
+               "  --demo                 the engine's demo speakers, no port\n"
+               "  --duration S           watch: stop after S seconds\n"
+               "  --poll MS              watch: ask the next speaker every MS (default 1000, 0 = never)\n"
+               "  --loader               upload: switch the speakers to loader mode first\n"
+               "  --broadcast            upload: address that switch to every speaker\n"
+               "  --boot                 upload: confirm a Boot or Fpga image for a speaker in boot mode\n"
+               "  --latency MS           upload: pause after each block (default 100)\n"
+               "  --points N             eq curve: number of points (default 300)\n"
+               "  --rate CODE            eq curve: the speaker's rate family, 1 = 32/44.1/48 kHz,\n"
+               "                         any other = 64/88.2/96 kHz (default 0)\n"
+               "  --off                  eq send: switch the coefficients off\n"
+               "exit codes: 0 ok, 1 usage, 2 no such port or file, 3 port busy, 4 no speakers,\n"
+               "            5 connection lost, 6 upload failed, 7 bad firmware file, 130 interrupted\n",
+               out);
+}
+
+// The verb named by the first one or two arguments; consumed counts them.
+const Verb* FindVerb(int argc, char** argv, int& consumed) {
+    for (const Verb& v : kVerbTable) {
+        const char* space = std::strchr(v.name, ' ');
+        if (space == nullptr) {
+            if (std::strcmp(argv[0], v.name) == 0) {
+                consumed = 1;
+                return &v;
+            }
+        } else if (argc >= 2 && std::strncmp(argv[0], v.name, static_cast<std::size_t>(space - v.name)) == 0 &&
+                   argv[0][space - v.name] == '\0' && std::strcmp(argv[1], space + 1) == 0) {
+            consumed = 2;
+            return &v;
+        }
+    }
+    return nullptr;
+}
+
+// Names the second word when the first one starts a group ("preset", "eq").
+int UnknownVerb(int argc, char** argv) {
+    std::string group;
+    const std::size_t first = std::strlen(argv[0]);
+    for (const Verb& v : kVerbTable) {
+        if (std::strncmp(v.name, argv[0], first) != 0 || v.name[first] != ' ') continue;
+        group += group.empty() ? "" : ", ";
+        group += v.name + first + 1;
+    }
+    if (group.empty()) return Fail(kUsage, "unknown verb '%s' (nymctl help lists them)", argv[0]);
+    if (argc < 2 || std::strncmp(argv[1], "--", 2) == 0)
+        return Fail(kUsage, "'%s' needs one of: %s", argv[0], group.c_str());
+    return Fail(kUsage, "unknown verb '%s %s' ('%s' takes %s)", argv[0], argv[1], argv[0], group.c_str());
+}
+
+}  // namespace
+
+int BadUsage(const char* verb) {
+    for (const Verb& v : kVerbTable)
+        if (std::strcmp(v.name, verb) == 0) return Fail(kUsage, "usage: nymctl %s %s", v.name, v.usage);
+    return Fail(kUsage, "usage: nymctl %s", verb);
+}
+
+int RunCommandLine(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0 ||
+        std::strcmp(argv[1], "-h") == 0) {
+        PrintHelp(argc < 2 ? stderr : stdout);
+        return argc < 2 ? kUsage : kOk;
+    }
+    int consumed = 0;
+    const Verb* verb = FindVerb(argc - 1, argv + 1, consumed);
+    if (verb == nullptr) return UnknownVerb(argc - 1, argv + 1);
+    Args args;
+    if (const int rc = ParseArgs(argc - 1 - consumed, argv + 1 + consumed, verb->options, args); rc != kOk) return rc;
+    InstallStopHandler();
+    return verb->handler(args);
+}
+
+}  // namespace nym::ctl
