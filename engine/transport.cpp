@@ -11,6 +11,10 @@ int32_t CDavizezBaseCom::ReadAvailable(uint8_t* buffer) {
     return static_cast<int32_t>(n);
 }
 
+// The two token detectors differ on purpose: this one restarts on every
+// 0xFE and counts from 0; PollToken's caller-held state counts from 1 and
+// restarts only on a byte that breaks the sequence. Each is what its caller
+// has always relied on, so they are not merged.
 bool CDavizezBaseCom::WaitForToken(uint16_t port) {
     if (!port_->Open(port)) return false;
     const uint32_t deadline = clock::Now() + port_->TokenListenMs();

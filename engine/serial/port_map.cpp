@@ -8,33 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/text_builder.h"
+
 namespace nym::serial {
 namespace {
 
 const char* g_adapterFolder = nullptr;
 
 const char* AdapterFolder() { return g_adapterFolder != nullptr ? g_adapterFolder : "/dev"; }
-
-// Appends text to out[0..used) within capacity, keeping room for the NUL.
-bool Append(char* out, std::size_t capacity, std::size_t& used, const char* text) {
-    const std::size_t n = std::strlen(text);
-    if (used + n + 1 > capacity) return false;
-    std::memcpy(out + used, text, n + 1);
-    used += n;
-    return true;
-}
-
-// Decimal digits of v, NUL-terminated; 11 bytes hold any u32.
-void FormatDecimal(uint32_t v, char out[11]) {
-    char rev[10];
-    int n = 0;
-    do {
-        rev[n++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    for (int i = 0; i < n; ++i) out[i] = rev[n - 1 - i];
-    out[n] = '\0';
-}
 
 // Kernel device names carry no leading zeros and few digits; anything else
 // is not an adapter of ours.
@@ -100,12 +81,9 @@ bool NthAdapter(uint32_t nth, char* path, std::size_t capacity) {
             hasLast = true;
             last = number;
             if (--nth == 0) {
-                char digits[11];
-                FormatDecimal(number, digits);
-                std::size_t used = 0;
-                path[0] = '\0';
-                ok = Append(path, capacity, used, AdapterFolder()) && Append(path, capacity, used, "/") &&
-                     Append(path, capacity, used, prefix) && Append(path, capacity, used, digits);
+                TextBuilder t{path, capacity};
+                t.Put(AdapterFolder()).Put('/').Put(prefix).PutDecimal(number);
+                ok = !t.Truncated();
             }
         }
     }
@@ -117,11 +95,8 @@ bool NthAdapter(uint32_t nth, char* path, std::size_t capacity) {
 
 bool DevicePath(uint16_t port, char* path, std::size_t capacity) {
     if (port == 0 || path == nullptr || capacity == 0) return false;
-    char digits[11];
-    FormatDecimal(port, digits);
-    char name[24] = "NYM_COM";
-    std::size_t used = std::strlen(name);
-    Append(name, sizeof name, used, digits);
+    char name[24];
+    TextBuilder{name, sizeof name}.Put("NYM_COM").PutDecimal(port);
     if (const char* named = std::getenv(name)) {
         const std::size_t n = std::strlen(named);
         if (n == 0 || n + 1 > capacity) return false;

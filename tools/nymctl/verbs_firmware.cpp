@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/firmware_file.h"
+#include "engine/frame.h"
 #include "engine/include/nymcomm.h"
 #include "engine/regular_file.h"
 #include "tools/nymctl/failure.h"
@@ -17,8 +19,8 @@
 namespace nym::ctl {
 namespace {
 
-constexpr uint32_t kHeaderBytes = 7;
-constexpr uint32_t kBlockBytes = 66;
+constexpr uint32_t kHeaderBytes = nym::kFirmwareHeaderBytes;
+constexpr uint32_t kBlockBytes = nym::frame::kBlockBytes;
 constexpr int kResults = 18;
 
 // A firmware file the engine describes as plausible: its text and length.
