@@ -67,17 +67,15 @@ TEST_F(Faults, NoiseBetweenFramesIsSkipped) {
 
 TEST_F(Faults, AVanishedAdapterIsReportedAsALostConnection) {
     ASSERT_TRUE(session.Connect(1));
+    ASSERT_TRUE(CommOnTimer(h));  // the link was alive before the adapter went
     net->Sim().Vanish();
     const auto start = Clock::now();
     bool lost = false;
-    long ticks = 0;
     while (!lost && Clock::now() - start < 5000ms) {
         lost = !CommOnTimer(h);
-        ++ticks;
         std::this_thread::sleep_for(5ms);
     }
     EXPECT_TRUE(lost);
-    EXPECT_GT(ticks, 1);
     // Setters and ticks after the loss do no harm.
     CommSetVolume(h, 10);
     CommResolveSpeakerLocal(h, 3);
