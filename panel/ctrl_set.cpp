@@ -307,9 +307,12 @@ void CQMXNymSoftCtrlSet::buildPresets() {
 
     const QRect pages = Region(skin::kLayoutPresetPages);
     v_->presetPages = new toolkit::CTabView(root, pages, QSize(0, 0));
-    for (int i = 0; i < kPresetPages; ++i)
-        v_->presetPages->addTab(new toolkit::CViewContainer(nullptr, QRect(QPoint(), pages.size()), skin_.Bitmap(500 + i)),
-                                QStringLiteral("Page %1").arg(i + 1));
+    for (int i = 0; i < kPresetPages; ++i) {
+        // Each page decodes its bitmap when it is first shown.
+        auto* page = new toolkit::CViewContainer(nullptr, QRect(QPoint(), pages.size()));
+        page->setBackgroundSource(skin_.LateBitmap(500 + i));
+        v_->presetPages->addTab(page, QStringLiteral("Page %1").arg(i + 1));
+    }
     v_->presetPages->setTabButtonsVisible(false);
 
     const int x = pages.left() + 8, right = pages.right() - 8;
@@ -343,7 +346,8 @@ void CQMXNymSoftCtrlSet::buildPresets() {
     // The two confirmations on bitmap 252: the overwrite question and the locked message.
     const QRect confirm = Region(skin::kLayoutConfirm);
     auto panel = [&](const char* line1, const char* line2, std::initializer_list<std::pair<int32_t, int>> buttons) {
-        auto* c = new toolkit::CViewContainer(root, confirm, skin_.Bitmap(252));
+        auto* c = new toolkit::CViewContainer(root, confirm);
+        c->setBackgroundSource(skin_.LateBitmap(252));
         for (int i = 0; i < 2; ++i) {
             auto* l = new toolkit::CTextLabel(c, {20, 48 + 26 * i, confirm.width() - 40, 22}, Latin(i == 0 ? line1 : line2));
             l->setFont(toolkit::Font("Arial", 11, i == 0));
