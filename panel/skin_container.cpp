@@ -9,12 +9,15 @@
 #include <QString>
 
 #include "panel/skin_ids.h"
+#include "widgets/toolkit/bitmaps.h"
 
 namespace nym {
 namespace {
 
 // The pixel density the bitmaps are drawn for: 2x drawings on screens above 1.
 qreal DevicePixelRatio() { return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0; }
+
+const char* FormatOf(const QString& path) { return path.endsWith(QLatin1String(".bmp")) ? "bmp" : "png"; }
 
 }  // namespace
 
@@ -27,7 +30,8 @@ const QPixmap* CQMXGUIContainerInterface::Bitmap(int id) const {
     Entry& entry = it->second;
     for (const Source& source : entry.sources) {
         if (!entry.pixmap.isNull()) break;
-        if (entry.pixmap.load(source.path) && !entry.pixmap.isNull()) entry.pixmap.setDevicePixelRatio(source.ratio);
+        entry.pixmap = toolkit::readBitmap(source.path, FormatOf(source.path));
+        if (!entry.pixmap.isNull()) entry.pixmap.setDevicePixelRatio(source.ratio);
     }
     if (entry.pixmap.isNull()) {
         bitmaps_.erase(it);  // nothing decodes: left out of the container, like a bitmap that cannot be loaded
