@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QString>
 
 #include "panel/skin_ids.h"
@@ -39,6 +40,21 @@ const QPixmap* CQMXGUIContainerInterface::Bitmap(int id) const {
     }
     entry.sources.clear();
     return &entry.pixmap;
+}
+
+QSize CQMXGUIContainerInterface::BitmapSize(int id) const {
+    const auto it = bitmaps_.find(id);
+    if (it == bitmaps_.end()) return {};
+    const Entry& entry = it->second;
+    if (!entry.pixmap.isNull()) return entry.pixmap.deviceIndependentSize().toSize();
+    for (const Source& source : entry.sources) {
+        QImageReader reader(source.path, FormatOf(source.path));
+        reader.setAutoDetectImageFormat(false);  // as toolkit::readBitmap: no image plugin is loaded
+        const QSize pixels = reader.size();
+        if (pixels.isValid()) return (QSizeF(pixels) / source.ratio).toSize();
+    }
+    const QPixmap* decoded = Bitmap(id);  // a header the reader does not know: decode it
+    return decoded ? decoded->deviceIndependentSize().toSize() : QSize();
 }
 
 void CQMXGUIContainerInterface::LoadBitmap(int id) {

@@ -38,6 +38,9 @@ public:
     std::function<const QPixmap*()> LateBitmap(int id) const {
         return [this, id] { return Bitmap(id); };
     }
+    // The size of the bitmap of `id` in logical pixels, read from the file's
+    // header when it is not decoded yet; empty when there is none.
+    QSize BitmapSize(int id) const;
     // Whether the bitmap of `id` has been decoded (by a lookup).
     bool IsDecoded(int id) const {
         const auto it = bitmaps_.find(id);

@@ -62,10 +62,15 @@ TEST_F(Skin, AllIdsLoadFromTheCompiledInSkin) {
     container.LoadSkin();
     EXPECT_EQ(container.BitmapCount(), 68);
     for (int id : skin::kBitmapIds) {
+        // The size comes from the file's header: nothing is decoded before the lookup.
+        const QSize size = container.BitmapSize(id);
+        EXPECT_FALSE(container.IsDecoded(id)) << "bitmap " << id;
         const QPixmap* p = container.Bitmap(id);
         ASSERT_NE(p, nullptr) << "bitmap " << id;
         EXPECT_FALSE(p->isNull()) << "bitmap " << id;
+        EXPECT_EQ(size, p->deviceIndependentSize().toSize()) << "bitmap " << id;
     }
+    EXPECT_EQ(container.BitmapSize(1), QSize());
     const QPixmap* background = container.Bitmap(511);
     EXPECT_EQ(background->deviceIndependentSize().toSize(), QSize(skin::kWindowWidth, skin::kWindowHeight));
 }
