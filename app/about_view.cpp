@@ -2,8 +2,6 @@
 
 #include <QPixmap>
 
-#include <utility>
-
 #include "app/version.h"
 #include "widgets/kick_text_button.h"
 #include "widgets/toolkit/fonts.h"
@@ -38,7 +36,7 @@ AboutView::AboutView(QWidget* parent, const QPoint& centre, const QSize& backgro
     if (backgroundSize.isEmpty() || !background)
         setBackgroundColor(QColor(0x20, 0x24, 0x29));
     else
-        setBackgroundSource(std::move(background));
+        setBackgroundSource(background);
 
     // "Tahoma" 14 and 11 points bold, through the toolkit's one font mapping.
     const QFont large = toolkit::Font("Tahoma", 14, true);
