@@ -14,9 +14,7 @@ constexpr QSize kPlainSize(460, 280);  // without bitmap 900
 constexpr int kTextLeft = 176;         // right of the logo that bitmap 900 carries
 constexpr int kTextWidth = 256;
 
-QSize ViewSize(const QPixmap* background) {
-    return background ? background->deviceIndependentSize().toSize() : kPlainSize;
-}
+QSize ViewSize(const QSize& backgroundSize) { return backgroundSize.isEmpty() ? kPlainSize : backgroundSize; }
 
 toolkit::CTextLabel* Line(QWidget* parent, int top, int height, const QString& text, const QFont& font,
                           const QColor& colour) {
@@ -29,14 +27,16 @@ toolkit::CTextLabel* Line(QWidget* parent, int top, int height, const QString& t
 
 }  // namespace
 
-AboutView::AboutView(QWidget* parent, const QPoint& centre, const QPixmap* background, const QPixmap* buttonStrip,
-                     toolkit::CControlListener* listener)
-    : CViewContainer(parent, QRect(centre - QPoint(ViewSize(background).width() / 2, ViewSize(background).height() / 2),
-                                   ViewSize(background)),
-                     background) {
+AboutView::AboutView(QWidget* parent, const QPoint& centre, const QSize& backgroundSize, BackgroundSource background,
+                     const QPixmap* buttonStrip, toolkit::CControlListener* listener)
+    : CViewContainer(parent, QRect(centre - QPoint(ViewSize(backgroundSize).width() / 2, ViewSize(backgroundSize).height() / 2),
+                                   ViewSize(backgroundSize))) {
     setObjectName(QStringLiteral("AboutView"));
     setAccessibleName(QStringLiteral("About NYM Control"));
-    if (!background) setBackgroundColor(QColor(0x20, 0x24, 0x29));
+    if (backgroundSize.isEmpty() || !background)
+        setBackgroundColor(QColor(0x20, 0x24, 0x29));
+    else
+        setBackgroundSource(background);
 
     // "Tahoma" 14 and 11 points bold, through the toolkit's one font mapping.
     const QFont large = toolkit::Font("Tahoma", 14, true);

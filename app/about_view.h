@@ -20,11 +20,12 @@ public:
     static constexpr int kOpenTag = 165;
     static constexpr int kCloseTag = 167;
 
-    // Centred on `centre`. `background` (bitmap 900) and `buttonStrip` (the
-    // close button's face, bitmap 307) may be null; neither is owned.
-    // `listener` hears the close button (tag 167).
-    AboutView(QWidget* parent, const QPoint& centre, const QPixmap* background, const QPixmap* buttonStrip,
-              toolkit::CControlListener* listener);
+    // Centred on `centre`, of the size of its background bitmap (900), which
+    // `background` looks up when the view is first shown; an empty size means
+    // no bitmap. `buttonStrip` (the close button's face, bitmap 307) may be
+    // null; it is not owned. `listener` hears the close button (tag 167).
+    AboutView(QWidget* parent, const QPoint& centre, const QSize& backgroundSize, BackgroundSource background,
+              const QPixmap* buttonStrip, toolkit::CControlListener* listener);
 
     static QString VersionText();
     CKickTextButton* CloseButton() const { return close_; }

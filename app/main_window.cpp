@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QTimer>
 
+#include "widgets/toolkit/bitmaps.h"
+
 namespace nym {
 namespace {
 
@@ -21,7 +23,9 @@ constexpr int kFrameAllowanceHeight = 48;
 
 QIcon ApplicationIcon() {
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/icon/nym-control-%1.png").arg(size));
+    // Read as PNG: QIcon::addFile would load every image plugin to sniff the files.
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addPixmap(toolkit::readBitmap(QStringLiteral(":/icon/nym-control-%1.png").arg(size), "png"));
     return icon;
 }
 

@@ -6,6 +6,8 @@ Measures, in the same run and on the same Qt platform:
     program reports (NYM_FIRST_PAINT_MARK, CLOCK_MONOTONIC in both);
   * resident memory (VmRSS) one second after the first paint;
   * CPU time used while idle for 10 s (nym-control runs timer 1 at 20 ms).
+It also prints the CPU time each program used up to its first paint: unlike
+the wall time, that hardly depends on the machine's load.
 The yardstick is bench/bare_window.cpp: a bare Qt Widgets window of the same
 size. Targets: start-up and memory at most 1.5 times the bare
 window, idle CPU at most 1 % of a core.
@@ -63,6 +65,7 @@ def run_once(program, env, idle_seconds):
         if painted is None:
             raise RuntimeError(f"{program} ended without a first paint (code {proc.wait()})")
         startup_ms = (painted - start) / 1e6
+        startup_cpu_ms = cpu_seconds(proc.pid) * 1e3
         time.sleep(1.0)
         rss = rss_kib(proc.pid)
         idle = None
@@ -70,7 +73,7 @@ def run_once(program, env, idle_seconds):
             before = cpu_seconds(proc.pid)
             time.sleep(idle_seconds)
             idle = (cpu_seconds(proc.pid) - before) / idle_seconds * 100.0
-        return startup_ms, rss, idle
+        return startup_ms, rss, idle, startup_cpu_ms
     finally:
         proc.send_signal(signal.SIGTERM)
         try:
@@ -112,25 +115,27 @@ def main():
         # alternate the two so that caches and load treat them alike; the
         # first pair is a warm-up and the only one that measures idle CPU
         for program in (nym, bare) if i % 2 == 0 else (bare, nym):
-            startup, rss, cpu = run_once(program, env, args.idle if i == 0 else 0)
+            startup, rss, cpu, startup_cpu = run_once(program, env, args.idle if i == 0 else 0)
             if i == 0:
                 idle[program] = cpu
             else:
-                results[program].append((startup, rss))
+                results[program].append((startup, rss, startup_cpu))
 
     def summary(program):
         startups = [r[0] for r in results[program]]
         rss = [r[1] for r in results[program]]
-        return statistics.median(startups), min(startups), statistics.median(rss) / 1024.0
+        cpu = [r[2] for r in results[program]]
+        return statistics.median(startups), min(startups), statistics.median(rss) / 1024.0, statistics.median(cpu)
 
-    nym_start, nym_best, nym_rss = summary(nym)
-    bare_start, bare_best, bare_rss = summary(bare)
+    nym_start, nym_best, nym_rss, nym_cpu = summary(nym)
+    bare_start, bare_best, bare_rss, bare_cpu = summary(bare)
     print(f"platform {args.platform}, build {args.build}, {args.runs - 1} measured start-ups each; "
           f"load average {os.getloadavg()[0]:.2f} on {os.cpu_count()} cores")
     print(f"{'':24}{'nym-control':>14}{'bare window':>14}{'ratio':>8}{'target':>10}")
     print(f"{'start-up, median':24}{nym_start:>11.1f} ms{bare_start:>11.1f} ms"
           f"{nym_start / bare_start:>8.2f}{'<= 1.5':>10}")
     print(f"{'start-up, best':24}{nym_best:>11.1f} ms{bare_best:>11.1f} ms{nym_best / bare_best:>8.2f}")
+    print(f"{'CPU to first paint':24}{nym_cpu:>11.1f} ms{bare_cpu:>11.1f} ms{nym_cpu / bare_cpu:>8.2f}")
     print(f"{'resident memory':24}{nym_rss:>11.1f} MB{bare_rss:>11.1f} MB{nym_rss / bare_rss:>8.2f}{'<= 1.5':>10}")
     print(f"{'idle CPU over %.0f s' % args.idle:24}{idle[nym]:>12.2f} %{idle[bare]:>12.2f} %{'':>8}{'<= 1 %':>10}")
     ok = nym_start <= 1.5 * bare_start and nym_rss <= 1.5 * bare_rss and idle[nym] <= 1.0

@@ -62,8 +62,10 @@ bool CQMXNymSoftGUIEditor::Open(MainWindow& window) {
     frame_->show();
     // The about view's close control (tag 167) reports to this editor, like every control.
     const skin::LayoutRect place = skin_->Layout(skin::kLayoutAboutView);
+    // Its bitmap is decoded when it is first opened; its header gives the size.
     about_ = new AboutView(frame_, QPoint((place.left + place.right) / 2, (place.top + place.bottom) / 2),
-                           skin_->Bitmap(skin::kAboutBackground), skin_->Bitmap(skin::kDialogButton), this);
+                           skin_->BitmapSize(skin::kAboutBackground), skin_->LateBitmap(skin::kAboutBackground),
+                           skin_->Bitmap(skin::kDialogButton), this);
     about_->hide();
     controller_ = std::make_unique<CNymInstallerDlg>(*ctrlSet_, window.Timer());
     ctrlSet_->setController(controller_.get());

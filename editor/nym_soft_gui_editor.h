@@ -46,6 +46,7 @@ public:
     CQMXNymSoftCtrlSet* ControlSet() const { return ctrlSet_; }
     CNymInstallerDlg* Controller() const { return controller_.get(); }
     AboutView* About() const { return about_; }
+    const CQMXNymSoftGUIContainer& Skin() const { return *skin_; }
 
 private:
     void destroyControlSets();

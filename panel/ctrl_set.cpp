@@ -307,9 +307,12 @@ void CQMXNymSoftCtrlSet::buildPresets() {
 
     const QRect pages = Region(skin::kLayoutPresetPages);
     v_->presetPages = new toolkit::CTabView(root, pages, QSize(0, 0));
-    for (int i = 0; i < kPresetPages; ++i)
-        v_->presetPages->addTab(new toolkit::CViewContainer(nullptr, QRect(QPoint(), pages.size()), skin_.Bitmap(500 + i)),
-                                QStringLiteral("Page %1").arg(i + 1));
+    for (int i = 0; i < kPresetPages; ++i) {
+        // Each page decodes its bitmap when it is first shown.
+        auto* page = new toolkit::CViewContainer(nullptr, QRect(QPoint(), pages.size()));
+        page->setBackgroundSource(skin_.LateBitmap(500 + i));
+        v_->presetPages->addTab(page, QStringLiteral("Page %1").arg(i + 1));
+    }
     v_->presetPages->setTabButtonsVisible(false);
 
     const int x = pages.left() + 8, right = pages.right() - 8;
@@ -343,7 +346,8 @@ void CQMXNymSoftCtrlSet::buildPresets() {
     // The two confirmations on bitmap 252: the overwrite question and the locked message.
     const QRect confirm = Region(skin::kLayoutConfirm);
     auto panel = [&](const char* line1, const char* line2, std::initializer_list<std::pair<int32_t, int>> buttons) {
-        auto* c = new toolkit::CViewContainer(root, confirm, skin_.Bitmap(252));
+        auto* c = new toolkit::CViewContainer(root, confirm);
+        c->setBackgroundSource(skin_.LateBitmap(252));
         for (int i = 0; i < 2; ++i) {
             auto* l = new toolkit::CTextLabel(c, {20, 48 + 26 * i, confirm.width() - 40, 22}, Latin(i == 0 ? line1 : line2));
             l->setFont(toolkit::Font("Arial", 11, i == 0));
@@ -874,50 +878,85 @@ void CQMXNymSoftCtrlSet::refreshOverview() {
     if (html != v_->overview->text()) v_->overview->setText(html);
 }
 
+CQMXNymSoftCtrlSet::StatusKey CQMXNymSoftCtrlSet::currentStatus() const {
+    StatusKey key;
+    if (!controller_) return key;
+    const CNymInstallerDlg& c = *controller_;
+    key.port = c.Settings().comPort;
+    if (c.ConnectionStep() < CNymInstallerDlg::kConnected) {
+        key.kind = c.ConnectionStep() >= CNymInstallerDlg::kNotFound ? StatusKind::kNotFound : StatusKind::kSearching;
+    } else if (c.IsDemo()) {
+        key.kind = StatusKind::kDemo;
+        key.present = c.PresentSpeakers();
+    } else if (c.IsConnected()) {
+        key.kind = StatusKind::kOnline;
+        key.present = c.PresentSpeakers();
+        for (int32_t slot = 0; slot < kSpeakerSlots; ++slot)
+            if (c.Speaker(slot).present && c.Speaker(slot).master) key.master = &c.Speaker(slot).serialText;
+    } else if (c.IsConnecting()) {
+        key.kind = StatusKind::kConnecting;
+    } else if (c.IsOfflineByUser()) {
+        key.kind = StatusKind::kOffline;
+    } else {
+        key.kind = StatusKind::kLost;
+    }
+    return key;
+}
+
 void CQMXNymSoftCtrlSet::refreshStatus() {
+    // Runs on every tick: nothing is built or allocated while the state stays.
+    const StatusKey key = currentStatus();
+    const bool same = key.kind == status_.kind && key.port == status_.port && key.present == status_.present &&
+                      (key.master ? *key.master : std::string()) == statusMaster_;
+    if (overviewDirty_) {
+        overviewDirty_ = false;
+        refreshOverview();
+    }
+    if (same && !statusText_.isEmpty()) return;
+    status_ = key;
+    statusMaster_ = key.master ? *key.master : std::string();
+    status_.master = nullptr;
+
     QString text;
     QRgb colour = pal::kTextSecondary;
     QString onlineLabel = QStringLiteral("Go offline");
     bool onlineEnabled = false;
-    if (!controller_) {
-        text = QStringLiteral("Starting");
-    } else {
-        const CNymInstallerDlg& c = *controller_;
-        const int32_t port = c.Settings().comPort;
-        if (port != device_.first) device_ = {port, PortDevice(port)};
-        const QString where = device_.second.isEmpty() ? QStringLiteral("COM %1").arg(port)
-                                                       : QStringLiteral("COM %1 (%2)").arg(port).arg(device_.second);
-        if (c.ConnectionStep() < CNymInstallerDlg::kConnected) {
-            text = c.ConnectionStep() >= CNymInstallerDlg::kNotFound ? QStringLiteral("No speakers found")
-                                                                     : QStringLiteral("Searching for speakers...");
-            colour = pal::kLampSolo;
-        } else if (c.IsDemo()) {
-            text = QStringLiteral("Demo mode: %1 simulated speakers, no link").arg(c.PresentSpeakers());
-            colour = pal::kLampSolo;
-        } else if (c.IsConnected()) {
-            QString master;
-            for (int32_t slot = 0; slot < kSpeakerSlots; ++slot)
-                if (controller_->Speaker(slot).present && controller_->Speaker(slot).master)
-                    master = QString::fromStdString(controller_->Speaker(slot).serialText);
-            text = QStringLiteral("Online on %1: %2 speakers, master serial %3").arg(where).arg(c.PresentSpeakers()).arg(master);
-            colour = pal::kLampOn;
-            onlineEnabled = true;
-        } else if (c.IsConnecting()) {
-            text = QStringLiteral("Connecting on %1...").arg(where);
-            colour = pal::kLampSolo;
-            onlineEnabled = true;
-        } else if (c.IsOfflineByUser()) {
-            text = QStringLiteral("Offline (%1)").arg(where);
-            onlineLabel = QStringLiteral("Go online");
-            onlineEnabled = true;
-        } else {
-            text = QStringLiteral("Connection lost on %1").arg(where);
-            colour = pal::kLampMute;
-        }
-    }
-    if (overviewDirty_) {
-        overviewDirty_ = false;
-        refreshOverview();
+    if (key.port != device_.first) device_ = {key.port, PortDevice(key.port)};
+    const QString where = device_.second.isEmpty() ? QStringLiteral("COM %1").arg(key.port)
+                                                   : QStringLiteral("COM %1 (%2)").arg(key.port).arg(device_.second);
+    switch (key.kind) {
+    case StatusKind::kStarting: text = QStringLiteral("Starting"); break;
+    case StatusKind::kSearching:
+    case StatusKind::kNotFound:
+        text = key.kind == StatusKind::kNotFound ? QStringLiteral("No speakers found") : QStringLiteral("Searching for speakers...");
+        colour = pal::kLampSolo;
+        break;
+    case StatusKind::kDemo:
+        text = QStringLiteral("Demo mode: %1 simulated speakers, no link").arg(key.present);
+        colour = pal::kLampSolo;
+        break;
+    case StatusKind::kOnline:
+        text = QStringLiteral("Online on %1: %2 speakers, master serial %3")
+                   .arg(where)
+                   .arg(key.present)
+                   .arg(QString::fromStdString(statusMaster_));
+        colour = pal::kLampOn;
+        onlineEnabled = true;
+        break;
+    case StatusKind::kConnecting:
+        text = QStringLiteral("Connecting on %1...").arg(where);
+        colour = pal::kLampSolo;
+        onlineEnabled = true;
+        break;
+    case StatusKind::kOffline:
+        text = QStringLiteral("Offline (%1)").arg(where);
+        onlineLabel = QStringLiteral("Go online");
+        onlineEnabled = true;
+        break;
+    case StatusKind::kLost:
+        text = QStringLiteral("Connection lost on %1").arg(where);
+        colour = pal::kLampMute;
+        break;
     }
     const QString shown = QStringLiteral("\u25CF  ") + text;
     if (shown == statusText_) return;

@@ -7,6 +7,7 @@
 // marks and the speaker tabs.
 #include <array>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -107,6 +108,16 @@ private:
     void refreshOverview();
     void refreshLinkButtons();
 
+    // What the status line shows, compared on every tick before any text is built.
+    enum class StatusKind { kStarting, kSearching, kNotFound, kDemo, kOnline, kConnecting, kOffline, kLost };
+    struct StatusKey {
+        StatusKind kind = StatusKind::kStarting;
+        int32_t port = -1;
+        int32_t present = 0;
+        const std::string* master = nullptr;  // the master's serial text (online only)
+    };
+    StatusKey currentStatus() const;
+
     toolkit::CControlListener* listener_;
     const CQMXNymSoftGUIContainer& skin_;
     int mode_;
@@ -125,6 +136,8 @@ private:
     std::vector<int32_t> buttonPositions_;
     CSpeakerData* shown_ = nullptr;
     QString statusText_;
+    StatusKey status_;
+    std::string statusMaster_;
     bool overviewDirty_ = false;
     std::pair<int32_t, QString> device_{-1, QString()};  // the status line's port and its device
 };

@@ -6,15 +6,19 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QString>
 
 #include "panel/skin_ids.h"
+#include "widgets/toolkit/bitmaps.h"
 
 namespace nym {
 namespace {
 
 // The pixel density the bitmaps are drawn for: 2x drawings on screens above 1.
 qreal DevicePixelRatio() { return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0; }
+
+const char* FormatOf(const QString& path) { return path.endsWith(QLatin1String(".bmp")) ? "bmp" : "png"; }
 
 }  // namespace
 
@@ -27,7 +31,8 @@ const QPixmap* CQMXGUIContainerInterface::Bitmap(int id) const {
     Entry& entry = it->second;
     for (const Source& source : entry.sources) {
         if (!entry.pixmap.isNull()) break;
-        if (entry.pixmap.load(source.path) && !entry.pixmap.isNull()) entry.pixmap.setDevicePixelRatio(source.ratio);
+        entry.pixmap = toolkit::readBitmap(source.path, FormatOf(source.path));
+        if (!entry.pixmap.isNull()) entry.pixmap.setDevicePixelRatio(source.ratio);
     }
     if (entry.pixmap.isNull()) {
         bitmaps_.erase(it);  // nothing decodes: left out of the container, like a bitmap that cannot be loaded
@@ -35,6 +40,21 @@ const QPixmap* CQMXGUIContainerInterface::Bitmap(int id) const {
     }
     entry.sources.clear();
     return &entry.pixmap;
+}
+
+QSize CQMXGUIContainerInterface::BitmapSize(int id) const {
+    const auto it = bitmaps_.find(id);
+    if (it == bitmaps_.end()) return {};
+    const Entry& entry = it->second;
+    if (!entry.pixmap.isNull()) return entry.pixmap.deviceIndependentSize().toSize();
+    for (const Source& source : entry.sources) {
+        QImageReader reader(source.path, FormatOf(source.path));
+        reader.setAutoDetectImageFormat(false);  // as toolkit::readBitmap: no image plugin is loaded
+        const QSize pixels = reader.size();
+        if (pixels.isValid()) return (QSizeF(pixels) / source.ratio).toSize();
+    }
+    const QPixmap* decoded = Bitmap(id);  // a header the reader does not know: decode it
+    return decoded ? decoded->deviceIndependentSize().toSize() : QSize();
 }
 
 void CQMXGUIContainerInterface::LoadBitmap(int id) {

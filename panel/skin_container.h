@@ -2,6 +2,7 @@
 // The skin container: bitmaps by numeric id, shared by every view,
 // and the layout table. Bitmaps are QPixmaps; a lookup of an id that loaded
 // nowhere gives null, and views then draw without a bitmap.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +31,21 @@ public:
     // only for the bitmaps on screen (a source that does not decode then gives
     // null, as a bitmap that cannot be loaded does).
     const QPixmap* Bitmap(int id) const;
+    // Whether `id` has a bitmap or a source for one; decodes nothing.
+    bool HasBitmap(int id) const { return bitmaps_.count(id) != 0; }
+    // The lookup of `id` to run when the bitmap is first drawn (a view
+    // container's background source); the container must outlive it.
+    std::function<const QPixmap*()> LateBitmap(int id) const {
+        return [this, id] { return Bitmap(id); };
+    }
+    // The size of the bitmap of `id` in logical pixels, read from the file's
+    // header when it is not decoded yet; empty when there is none.
+    QSize BitmapSize(int id) const;
+    // Whether the bitmap of `id` has been decoded (by a lookup).
+    bool IsDecoded(int id) const {
+        const auto it = bitmaps_.find(id);
+        return it != bitmaps_.end() && !it->second.pixmap.isNull();
+    }
     // Number of ids that have a bitmap (or a source for one).
     int BitmapCount() const { return static_cast<int>(bitmaps_.size()); }
 

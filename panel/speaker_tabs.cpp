@@ -13,7 +13,11 @@ namespace nym {
 SpeakerTab* MakeSpeakerTab(SpeakerTabKind kind, const QRect& rect, const CQMXNymSoftGUIContainer& skin) {
     switch (kind) {
     case SpeakerTabKind::kSetup: return new SpeakerSetupTab(nullptr, rect, &skin);
-    case SpeakerTabKind::kEq: return new SpeakerEQTab(nullptr, rect, skin.Bitmap(507));
+    case SpeakerTabKind::kEq: {
+        auto* tab = new SpeakerEQTab(nullptr, rect);
+        tab->setBackgroundSource(skin.LateBitmap(507));
+        return tab;
+    }
     case SpeakerTabKind::kLog: return new SpeakerLogTab(nullptr, rect, &skin);
     case SpeakerTabKind::kFirmware: return new SpeakerFirmwareTab(nullptr, rect, &skin);
     }

@@ -61,8 +61,9 @@ void UploadProgress() {
 }  // namespace
 
 SpeakerFirmwareTab::SpeakerFirmwareTab(QWidget* parent, const QRect& rect, const CQMXGUIContainerInterface* skin)
-    : SpeakerTab(parent, rect, skin ? skin->Bitmap(508) : nullptr) {
+    : SpeakerTab(parent, rect) {
     if (skin != nullptr) {
+        setBackgroundSource(skin->LateBitmap(508));
         progressFrame_ = skin->Bitmap(254);
         progressFill_ = skin->Bitmap(255);
     } else {

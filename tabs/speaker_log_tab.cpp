@@ -40,10 +40,12 @@ QFont ListingFont() {
 }  // namespace
 
 SpeakerLogTab::SpeakerLogTab(QWidget* parent, const QRect& rect, const CQMXGUIContainerInterface* skin)
-    : SpeakerTab(parent, rect, skin != nullptr ? skin->Bitmap(kPageBitmap) : nullptr),
-      opener_([](const QUrl& file) { QDesktopServices::openUrl(file); }) {
+    : SpeakerTab(parent, rect), opener_([](const QUrl& file) { QDesktopServices::openUrl(file); }) {
     setAccessibleName(QStringLiteral("Log"));
-    if (getBackground() == nullptr) setBackgroundColor(QColor(toolkit::palette::kPanel));
+    if (skin != nullptr && skin->HasBitmap(kPageBitmap))
+        setBackgroundSource(skin->LateBitmap(kPageBitmap));
+    else
+        setBackgroundColor(QColor(toolkit::palette::kPanel));
 
     scroll_ = new QScrollArea(this);
     scroll_->setGeometry(kMargin, kMargin, kListingWidth, kHeight - 2 * kMargin);

@@ -120,9 +120,12 @@ const SpeakerSetupTab::LockPair SpeakerSetupTab::kLockPairs[] = {
 };
 
 SpeakerSetupTab::SpeakerSetupTab(QWidget* parent, const QRect& rect, const CQMXGUIContainerInterface* skin)
-    : SpeakerTab(parent, rect, skin != nullptr ? skin->Bitmap(kPageBitmap) : nullptr), skin_(skin) {
+    : SpeakerTab(parent, rect), skin_(skin) {
     setAccessibleName(QStringLiteral("Setup"));
-    if (getBackground() == nullptr) setBackgroundColor(QColor(toolkit::palette::kPanel));
+    if (skin != nullptr && skin->HasBitmap(kPageBitmap))
+        setBackgroundSource(skin->LateBitmap(kPageBitmap));
+    else
+        setBackgroundColor(QColor(toolkit::palette::kPanel));
     build();
 }
 

@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include "app/about_view.h"
+#include "panel/skin_container.h"
 #include "app/identity.h"
 #include "app/main_window.h"
 #include "app/settings.h"
@@ -184,9 +185,14 @@ TEST_F(AboutOnThePanel, SizeFromTheBackgroundAndTheAboutViewOpensOnPressClosesOn
     AboutView* view = window->findChild<AboutView*>();
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->isVisible());
+    // Sized from bitmap 900's header; the bitmap is decoded when the view is first shown.
+    EXPECT_EQ(view->size(), QSize(460, 280));
+    EXPECT_FALSE(editor->Skin().IsDecoded(900));
 
     QTest::mousePress(about, Qt::LeftButton);  // tag 165 with value 1 opens
     EXPECT_TRUE(view->isVisible());
+    view->grab();
+    EXPECT_TRUE(editor->Skin().IsDecoded(900));
     QTest::mouseRelease(about, Qt::LeftButton);
     EXPECT_TRUE(view->isVisible());
     QStringList texts;

@@ -11,6 +11,7 @@
 #include "editor/panel_state.h"
 #include "editor/panel_tags.h"
 #include "panel/ctrl_set.h"
+#include "panel/skin_container.h"
 #include "tabs/speaker_log_tab.h"
 #include "support/panel_fixture.h"
 #include "tests/support/sim_link.h"
@@ -281,6 +282,22 @@ TEST_F(Panel51, TheSpeakerTabsShowTheSelectedSpeaker) {
     ASSERT_TRUE(WaitFor([&] { return !opened.isEmpty(); }));
     EXPECT_TRUE(opened.endsWith(QStringLiteral("/S#01Oval 102010002.txt"))) << opened.toStdString();
     Look("tab-log");
+}
+
+// Start-up decodes only the bitmaps on screen: a hidden page, tab or
+// confirmation decodes its own when it is first shown.
+TEST_F(Panel51, HiddenPagesDecodeTheirBitmapsWhenFirstShown) {
+    const CQMXNymSoftGUIContainer& skin = editor->Skin();
+    window->FrameParent()->grab();
+    for (int id : {511, 500}) EXPECT_TRUE(skin.IsDecoded(id)) << id;
+    for (int id : {501, 502, 503, 504, 505, 506, 507, 508, 509, 252}) EXPECT_FALSE(skin.IsDecoded(id)) << id;
+
+    Click(62);  // the store page
+    QTest::mouseClick(ByTag<toolkit::CControl>(120)->widget(), Qt::LeftButton);  // speaker R: its setup tab
+    ASSERT_TRUE(WaitTicks(2));
+    window->FrameParent()->grab();
+    for (int id : {501, 506}) EXPECT_TRUE(skin.IsDecoded(id)) << id;
+    for (int id : {502, 507, 508, 509}) EXPECT_FALSE(skin.IsDecoded(id)) << id;
 }
 
 // Screen readers and GUI test tools find every control of the panel and its

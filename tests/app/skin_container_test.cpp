@@ -34,6 +34,12 @@ protected:
         image.fill(colour);
         ASSERT_TRUE(image.save(QString::fromStdString(path), format));
     }
+    // Loads `container` from the skin folder `folder`.
+    static void LoadFolder(CQMXNymSoftGUIContainer& container, const std::string& folder) {
+        container.SetSkinFolder(folder);
+        container.SetUseSkinFolder(true);
+        container.LoadSkin();
+    }
 
 private:
     std::string saved_;
@@ -56,10 +62,15 @@ TEST_F(Skin, AllIdsLoadFromTheCompiledInSkin) {
     container.LoadSkin();
     EXPECT_EQ(container.BitmapCount(), 68);
     for (int id : skin::kBitmapIds) {
+        // The size comes from the file's header: nothing is decoded before the lookup.
+        const QSize size = container.BitmapSize(id);
+        EXPECT_FALSE(container.IsDecoded(id)) << "bitmap " << id;
         const QPixmap* p = container.Bitmap(id);
         ASSERT_NE(p, nullptr) << "bitmap " << id;
         EXPECT_FALSE(p->isNull()) << "bitmap " << id;
+        EXPECT_EQ(size, p->deviceIndependentSize().toSize()) << "bitmap " << id;
     }
+    EXPECT_EQ(container.BitmapSize(1), QSize());
     const QPixmap* background = container.Bitmap(511);
     EXPECT_EQ(background->deviceIndependentSize().toSize(), QSize(skin::kWindowWidth, skin::kWindowHeight));
 }
@@ -109,13 +120,28 @@ TEST_F(Skin, PngIsTriedBeforeBmp) {
     WriteImage(dir.File("bmp00511.bmp"), 100, 100, Qt::blue, "BMP");
     WriteImage(dir.File("bmp00900.bmp"), 120, 110, Qt::blue, "BMP");
     CQMXNymSoftGUIContainer container;
-    container.SetSkinFolder(dir.Path());
-    container.SetUseSkinFolder(true);
-    container.LoadSkin();
+    LoadFolder(container, dir.Path());
     ASSERT_NE(container.Bitmap(511), nullptr);
     EXPECT_EQ(container.Bitmap(511)->size(), QSize(300, 200));
     ASSERT_NE(container.Bitmap(900), nullptr);  // .bmp when there is no .png
     EXPECT_EQ(container.Bitmap(900)->size(), QSize(120, 110));
+}
+
+// A bitmap is read as the format its name gives; when its content is
+// another format, the content decides.
+TEST_F(Skin, AFileWhoseContentIsAnotherFormatStillLoads) {
+    test::TempDir dir;
+    WriteImage(dir.File("bmp00900.png"), 120, 110, Qt::blue, "BMP");
+    WriteImage(dir.File("bmp00511.bmp"), 90, 80, Qt::red, "PNG");
+    CQMXNymSoftGUIContainer container;
+    LoadFolder(container, dir.Path());
+    EXPECT_FALSE(container.IsDecoded(900));
+    ASSERT_NE(container.Bitmap(900), nullptr);
+    EXPECT_TRUE(container.IsDecoded(900));
+    EXPECT_EQ(container.Bitmap(900)->size(), QSize(120, 110));
+    EXPECT_EQ(container.Bitmap(900)->toImage().pixelColor(5, 5), QColor(Qt::blue));
+    ASSERT_NE(container.Bitmap(511), nullptr);
+    EXPECT_EQ(container.Bitmap(511)->size(), QSize(90, 80));
 }
 
 TEST_F(Skin, FlagWithEmptyFolderUsesTheCompiledInSkin) {

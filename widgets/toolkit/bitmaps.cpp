@@ -1,10 +1,20 @@
 #include "widgets/toolkit/bitmaps.h"
 
+#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace nym::toolkit {
+
+QPixmap readBitmap(const QString& path, const char* format) {
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    if (image.isNull()) return QPixmap(path);
+    return QPixmap::fromImage(std::move(image));
+}
 
 QSizeF logicalSize(const QPixmap& bitmap) {
     return bitmap.deviceIndependentSize();

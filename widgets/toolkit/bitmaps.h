@@ -4,10 +4,17 @@
 // here is in logical pixels, so such a bitmap is drawn sharp, never scaled.
 #include <QPixmap>
 #include <QRectF>
+#include <QString>
 
 class QPainter;
 
 namespace nym::toolkit {
+
+// Reads the image file `path` as `format` ("png", "bmp": Qt's own readers),
+// without sniffing its content: sniffing loads every image plugin installed
+// (SVG, JPEG, ...), which costs start-up time. If that fails the content
+// decides, as QPixmap::load does. Null when nothing reads it.
+QPixmap readBitmap(const QString& path, const char* format);
 
 // The size of `bitmap` in logical pixels.
 QSizeF logicalSize(const QPixmap& bitmap);

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <utility>
+
 namespace nym::toolkit {
 
 CViewContainer::CViewContainer(QWidget* parent, const QRect& rect, const QPixmap* background)
@@ -13,7 +15,22 @@ CViewContainer::CViewContainer(QWidget* parent, const QRect& rect, const QPixmap
 
 void CViewContainer::setBackground(const QPixmap* background) {
     background_ = background;
+    source_ = nullptr;
     update();
+}
+
+void CViewContainer::setBackgroundSource(BackgroundSource source) {
+    background_ = nullptr;
+    source_ = std::move(source);
+    update();
+}
+
+const QPixmap* CViewContainer::getBackground() const {
+    if (source_) {
+        background_ = source_();
+        source_ = nullptr;
+    }
+    return background_;
 }
 
 void CViewContainer::setBackgroundColor(const QColor& color) {
@@ -29,7 +46,8 @@ void CViewContainer::addView(QWidget* view) {
 void CViewContainer::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     if (color_.alpha() > 0) painter.fillRect(rect(), color_);
-    if (background_ != nullptr && !background_->isNull()) drawBitmap(painter, QPointF(0, 0), *background_);
+    if (const QPixmap* background = getBackground(); background != nullptr && !background->isNull())
+        drawBitmap(painter, QPointF(0, 0), *background);
     painter.end();
     QFrame::paintEvent(event);
 }

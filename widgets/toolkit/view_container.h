@@ -1,6 +1,8 @@
 #pragma once
 // The toolkit's view container: a view that holds other views and may have a
 // background bitmap (drawn at its logical size) or a background colour.
+#include <functional>
+
 #include <QFrame>
 
 namespace nym::toolkit {
@@ -10,8 +12,14 @@ class CViewContainer : public QFrame {
 public:
     CViewContainer(QWidget* parent, const QRect& rect, const QPixmap* background = nullptr);
 
+    // Where a background comes from when it is looked up late.
+    using BackgroundSource = std::function<const QPixmap*()>;
+
     void setBackground(const QPixmap* background);
-    const QPixmap* getBackground() const { return background_; }
+    // The background is looked up on the first paint (or getBackground), so a
+    // page or overlay that is never shown never decodes its bitmap.
+    void setBackgroundSource(BackgroundSource source);
+    const QPixmap* getBackground() const;
     void setBackgroundColor(const QColor& color);
 
     // Makes `view` a child of this container and shows it.
@@ -21,7 +29,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    const QPixmap* background_;
+    mutable const QPixmap* background_;
+    mutable BackgroundSource source_;
     QColor color_ = Qt::transparent;
 };
 
