@@ -85,7 +85,8 @@ TEST(NoAllocation, TheCounterSeesAnAllocation) {
         Counting counting;
         void* volatile p = std::malloc(16);
         std::free(p);
-        delete new int(3);
+        int* volatile q = new int(3);  // held in a volatile, so the optimiser cannot drop the pair
+        delete q;
     }
     EXPECT_EQ(g_allocations.load(), 2);
 }
