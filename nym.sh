@@ -72,10 +72,12 @@ cmd_test() {
     build fuzz || exit 1
     run_bench || status=1
     run_fuzz || status=1
+    # Four at a time on two cores: most tests wait on the serial line's pace
+    # and on timers, not on the processor.
     log "test suite under AddressSanitizer + UndefinedBehaviorSanitizer"
-    ASAN_OPTIONS=detect_leaks=1 ctest --preset asan -j2 || status=1
+    ASAN_OPTIONS=detect_leaks=1 ctest --preset asan -j4 || status=1
     log "test suite, optimised"
-    ctest --preset release -j2 || status=1
+    ctest --preset release -j4 || status=1
     exit $status
 }
 
