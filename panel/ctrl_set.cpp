@@ -892,7 +892,7 @@ CQMXNymSoftCtrlSet::StatusKey CQMXNymSoftCtrlSet::currentStatus() const {
         key.kind = StatusKind::kOnline;
         key.present = c.PresentSpeakers();
         for (int32_t slot = 0; slot < kSpeakerSlots; ++slot)
-            if (c.Speaker(slot).present && c.Speaker(slot).master) key.master = &c.Speaker(slot).serialText;
+            if (c.Speaker(slot).present && c.Speaker(slot).master) key.master = c.Speaker(slot).serialText;
     } else if (c.IsConnecting()) {
         key.kind = StatusKind::kConnecting;
     } else if (c.IsOfflineByUser()) {
@@ -906,16 +906,13 @@ CQMXNymSoftCtrlSet::StatusKey CQMXNymSoftCtrlSet::currentStatus() const {
 void CQMXNymSoftCtrlSet::refreshStatus() {
     // Runs on every tick: nothing is built or allocated while the state stays.
     const StatusKey key = currentStatus();
-    const bool same = key.kind == status_.kind && key.port == status_.port && key.present == status_.present &&
-                      (key.master ? *key.master : std::string()) == statusMaster_;
+    const bool same = key == status_;
     if (overviewDirty_) {
         overviewDirty_ = false;
         refreshOverview();
     }
     if (same && !statusText_.isEmpty()) return;
     status_ = key;
-    statusMaster_ = key.master ? *key.master : std::string();
-    status_.master = nullptr;
 
     QString text;
     QRgb colour = pal::kTextSecondary;
@@ -939,7 +936,7 @@ void CQMXNymSoftCtrlSet::refreshStatus() {
         text = QStringLiteral("Online on %1: %2 speakers, master serial %3")
                    .arg(where)
                    .arg(key.present)
-                   .arg(QString::fromStdString(statusMaster_));
+                   .arg(QString::fromStdString(key.master));
         colour = pal::kLampOn;
         onlineEnabled = true;
         break;

@@ -114,7 +114,8 @@ private:
         StatusKind kind = StatusKind::kStarting;
         int32_t port = -1;
         int32_t present = 0;
-        const std::string* master = nullptr;  // the master's serial text (online only)
+        std::string master;  // the master's serial text (online only); short enough to stay unallocated
+        bool operator==(const StatusKey&) const = default;
     };
     StatusKey currentStatus() const;
 
@@ -137,7 +138,6 @@ private:
     CSpeakerData* shown_ = nullptr;
     QString statusText_;
     StatusKey status_;
-    std::string statusMaster_;
     bool overviewDirty_ = false;
     std::pair<int32_t, QString> device_{-1, QString()};  // the status line's port and its device
 };
