@@ -8,6 +8,7 @@
 #include "widgets/toolkit/text_edit.h"
 #include "widgets/toolkit/text_label.h"
 
+#include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -195,6 +196,24 @@ TEST_F(ParamBox, ChoosingAnEntryReportsTheMenuWithTheIndex) {
     EXPECT_EQ(owner.calls[0].tag, 171);
     EXPECT_EQ(owner.calls[0].value, 3.0F);
     EXPECT_EQ(box->getIndex(), 3);
+}
+
+// The list is built when it first opens, not with the menu (nor by its new
+// font), and takes the menu's font and colours then.
+TEST_F(ParamBox, TheListIsBuiltWhenItOpensWithTheMenusFontAndColours) {
+    CQMXParamBox* box = listBox(kSevenEntries);
+    showWindow();
+    toolkit::COptionMenu* menu = box->menu();
+    EXPECT_EQ(menu->findChild<QAbstractItemView*>(), nullptr);
+    menu->showPopup();
+    ASSERT_TRUE(menu->isListOpen());
+    const QAbstractItemView* list = menu->view();
+    EXPECT_EQ(list->font().pixelSize(), menu->font().pixelSize());
+    EXPECT_EQ(list->font().family(), menu->font().family());
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Text, QPalette::Highlight})
+        EXPECT_EQ(list->palette().color(role), menu->palette().color(role)) << role;
+    EXPECT_EQ(list->window()->palette().color(QPalette::Window), menu->palette().color(QPalette::Window));
+    menu->hidePopup();
 }
 
 TEST_F(ParamBox, NewEntriesRebuildTheMenuAndOneEntryIsAUnit) {

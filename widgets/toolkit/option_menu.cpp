@@ -6,6 +6,7 @@
 #include "widgets/toolkit/palette.h"
 
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -28,9 +29,6 @@ COptionMenu::COptionMenu(QWidget* parent, const QRect& rect, CControlListener* l
     colours.setColor(QPalette::Highlight, QColor(palette::kAccentDark));
     colours.setColor(QPalette::HighlightedText, QColor(palette::kText));
     setPalette(colours);
-    // The open list is a window of its own: it takes the same colours.
-    view()->setPalette(colours);
-    view()->window()->setPalette(colours);
     // Mouse, keyboard and accessibility all end in a new current index.
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!showingValue() && index >= 0) changeByUser(static_cast<float>(index));
@@ -67,7 +65,23 @@ void COptionMenu::showValue() {
     if (count() > 0) setCurrentIndex(static_cast<int>(getValue()));
 }
 
+void COptionMenu::changeEvent(QEvent* event) {
+    // QComboBox builds its list (a view in a popup window) on a new font, to
+    // hand the font on; the list takes it when it opens instead (showPopup).
+    // Otherwise every menu of the panel would build a list at start-up.
+    if (event->type() == QEvent::FontChange) {
+        QWidget::changeEvent(event);  // past QComboBox on purpose
+        return;
+    }
+    QComboBox::changeEvent(event);
+}
+
 void COptionMenu::showPopup() {
+    // The open list is a window of its own, built on first use: it takes the
+    // menu's font and colours here.
+    view()->window()->setFont(font());
+    view()->setPalette(palette());
+    view()->window()->setPalette(palette());
     listOpen_ = true;
     QComboBox::showPopup();
 }

@@ -26,6 +26,7 @@ public:
     void hidePopup() override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void showValue() override;
     void paintEvent(QPaintEvent* event) override;
 
