@@ -24,7 +24,10 @@ constexpr int kFrameAllowanceHeight = 48;
 QIcon ApplicationIcon() {
     QIcon icon;
     // Read as PNG: QIcon::addFile would load every image plugin to sniff the files.
-    for (int size : {16, 32, 48, 64, 128, 256})
+    // The window system gets every size the icon has, as one window property;
+    // it draws the title bar and task switcher icons from these four. The
+    // larger sizes (128, 256) are installed for the desktop entry instead.
+    for (int size : {16, 32, 48, 64})
         icon.addPixmap(toolkit::readBitmap(QStringLiteral(":/icon/nym-control-%1.png").arg(size), "png"));
     return icon;
 }
