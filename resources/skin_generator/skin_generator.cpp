@@ -8,9 +8,7 @@
 // strips: the upper half is the normal (off) face, the lower half the pressed
 // (on) face, as the toolkit's kick and on/off buttons expect.
 #include <QColor>
-#include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -23,12 +21,12 @@
 #include <QTextStream>
 
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <map>
 
 #include "panel/skin_ids.h"
+#include "png_writer.h"
 #include "panel/skin_layout.h"
 #include "widgets/toolkit/palette.h"
 
@@ -675,71 +673,6 @@ std::map<int, Bitmap> Table() {
     return t;
 }
 
-// --- PNG output ----------------------------------------------------------------------------
-// QImageWriter lets libpng choose a filter for every row; the Paeth and average
-// filters make decoding about twice as slow. The skin is flat colour and
-// gradients, which deflate compresses as well without filters, so the files
-// are written here with filter "none" on every row: the window background then
-// decodes in about half the time at the same file size.
-
-uint32_t Crc32(const QByteArray& data, uint32_t crc = 0xFFFFFFFFu) {
-    static uint32_t table[256];
-    static bool ready = false;
-    if (!ready) {
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table[n] = c;
-        }
-        ready = true;
-    }
-    for (const char byte : data) crc = table[(crc ^ static_cast<uint8_t>(byte)) & 0xFF] ^ (crc >> 8);
-    return crc;
-}
-
-void BigEndian(QByteArray& out, uint32_t v) {
-    out.append(static_cast<char>(v >> 24)).append(static_cast<char>(v >> 16));
-    out.append(static_cast<char>(v >> 8)).append(static_cast<char>(v));
-}
-
-void Chunk(QByteArray& png, const char* type, const QByteArray& data) {
-    BigEndian(png, static_cast<uint32_t>(data.size()));
-    const QByteArray typed = QByteArray(type, 4) + data;
-    png.append(typed);
-    BigEndian(png, Crc32(typed) ^ 0xFFFFFFFFu);
-}
-
-// 8-bit RGB (opaque) or RGBA (straight alpha) PNG, filter none, deflate level 9.
-bool SavePng(const QImage& image, bool opaque, const QString& path) {
-    const QImage pixels = image.convertToFormat(opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
-    const int rowBytes = pixels.width() * (opaque ? 3 : 4);
-    QByteArray rows;
-    rows.reserve((rowBytes + 1) * pixels.height());
-    for (int y = 0; y < pixels.height(); ++y) {
-        rows.append('\0');  // filter type none
-        rows.append(reinterpret_cast<const char*>(pixels.constScanLine(y)), rowBytes);
-    }
-    QByteArray header;
-    BigEndian(header, static_cast<uint32_t>(pixels.width()));
-    BigEndian(header, static_cast<uint32_t>(pixels.height()));
-    header.append('\x08').append(opaque ? '\x02' : '\x06').append('\0').append('\0').append('\0');
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    Chunk(png, "IHDR", header);
-    Chunk(png, "IDAT", qCompress(rows, 9).mid(4));  // qCompress puts the length before the zlib stream
-    Chunk(png, "IEND", QByteArray());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(png) == png.size() && file.flush();
-}
-
-bool IsOpaque(const QImage& image) {
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(row[x]) != 255) return false;
-    }
-    return true;
-}
-
 bool Render(const Bitmap& b, int scale, const QString& path) {
     QImage image(b.w * scale, b.h * scale, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -750,9 +683,7 @@ bool Render(const Bitmap& b, int scale, const QString& path) {
         p.scale(scale, scale);
         b.draw(p, b.w, b.h);
     }
-    // Opaque drawings are written without an alpha channel: they then decode
-    // straight into the screen's own format, with nothing to premultiply.
-    return SavePng(image, IsOpaque(image), path);
+    return skin_png::SavePng(image, path);
 }
 
 }  // namespace
