@@ -2,6 +2,7 @@
 
 #include "widgets/toolkit/bitmaps.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <utility>
@@ -46,8 +47,12 @@ void CViewContainer::addView(QWidget* view) {
 void CViewContainer::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     if (color_.alpha() > 0) painter.fillRect(rect(), color_);
-    if (const QPixmap* background = getBackground(); background != nullptr && !background->isNull())
-        drawBitmap(painter, QPointF(0, 0), *background);
+    // Only the part being repainted: a palette background is expanded to 32
+    // bits for the part drawn, and a small repaint must not expand it all.
+    if (const QPixmap* background = getBackground(); background != nullptr && !background->isNull()) {
+        const QRectF part = QRectF(event->rect()) & QRectF(QPointF(0, 0), logicalSize(*background));
+        if (!part.isEmpty()) drawBitmapPart(painter, part.topLeft(), *background, part);
+    }
     painter.end();
     QFrame::paintEvent(event);
 }
