@@ -12,6 +12,13 @@ The yardstick is bench/bare_window.cpp: a bare Qt Widgets window of the same
 size. Targets: start-up and memory at most 1.5 times the bare
 window, idle CPU at most 1 % of a core.
 
+Two variants of the bare window show what any Qt program of this kind pays
+on the machine before its own work, and are printed as references:
+  * with one line of text: Qt's font machinery starting (fontconfig reading
+    its configuration, the first font loaded);
+  * with an empty 20 ms timer: waking 50 times a second, the floor of the
+    idle CPU of any program that has such a timer.
+
   bench/app_startup.py [--build build/release] [--runs 7] [--idle 10]
 
 The platform is QT_QPA_PLATFORM when set, else xcb when DISPLAY is set (run
@@ -52,10 +59,10 @@ def rss_kib(pid):
     return 0
 
 
-def run_once(program, env, idle_seconds):
-    """Start `program`, wait for its first paint, measure, stop it."""
+def run_once(command, env, idle_seconds):
+    """Start `command`, wait for its first paint, measure, stop it."""
     start = time.monotonic_ns()
-    proc = subprocess.Popen([program], env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
+    proc = subprocess.Popen(command, env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
     painted = None
     try:
         for line in proc.stderr:
@@ -63,7 +70,7 @@ def run_once(program, env, idle_seconds):
                 painted = int(line.split()[1])
                 break
         if painted is None:
-            raise RuntimeError(f"{program} ended without a first paint (code {proc.wait()})")
+            raise RuntimeError(f"{command[0]} ended without a first paint (code {proc.wait()})")
         startup_ms = (painted - start) / 1e6
         startup_cpu_ms = cpu_seconds(proc.pid) * 1e3
         time.sleep(1.0)
@@ -109,26 +116,34 @@ def main():
                                     "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]}, f)
         platform = f"offscreen:configfile={config}"
     env = dict(os.environ, QT_QPA_PLATFORM=platform, NYM_FIRST_PAINT_MARK="1", NYM_DATA_DIR=data)
-    results = {nym: [], bare: []}
+    programs = {"nym": [nym], "bare": [bare], "text": [bare, "--text"], "tick": [bare, "--tick"]}
+    results = {name: [] for name in programs}
     idle = {}
     for i in range(args.runs):
-        # alternate the two so that caches and load treat them alike; the
-        # first pair is a warm-up and the only one that measures idle CPU
-        for program in (nym, bare) if i % 2 == 0 else (bare, nym):
-            startup, rss, cpu, startup_cpu = run_once(program, env, args.idle if i == 0 else 0)
+        # alternate the order so that caches and load treat them alike; the
+        # first round is a warm-up and the only one that measures idle CPU
+        order = ["nym", "bare", "text", "tick"] if i % 2 == 0 else ["tick", "text", "bare", "nym"]
+        for name in order:
+            if name == "tick" and i > 0:
+                continue  # measured for its idle CPU only
+            startup, rss, cpu, startup_cpu = run_once(programs[name], env, args.idle if i == 0 else 0)
             if i == 0:
-                idle[program] = cpu
+                idle[name] = cpu
             else:
-                results[program].append((startup, rss, startup_cpu))
+                results[name].append((startup, rss, startup_cpu))
 
-    def summary(program):
-        startups = [r[0] for r in results[program]]
-        rss = [r[1] for r in results[program]]
-        cpu = [r[2] for r in results[program]]
+    def summary(name):
+        startups = [r[0] for r in results[name]]
+        rss = [r[1] for r in results[name]]
+        cpu = [r[2] for r in results[name]]
         return statistics.median(startups), min(startups), statistics.median(rss) / 1024.0, statistics.median(cpu)
 
-    nym_start, nym_best, nym_rss, nym_cpu = summary(nym)
-    bare_start, bare_best, bare_rss, bare_cpu = summary(bare)
+    def percent(value):
+        return "-" if value is None else f"{value:.2f} %"
+
+    nym_start, nym_best, nym_rss, nym_cpu = summary("nym")
+    bare_start, bare_best, bare_rss, bare_cpu = summary("bare")
+    text_start, _, text_rss, text_cpu = summary("text")
     print(f"platform {args.platform}, build {args.build}, {args.runs - 1} measured start-ups each; "
           f"load average {os.getloadavg()[0]:.2f} on {os.cpu_count()} cores")
     print(f"{'':24}{'nym-control':>14}{'bare window':>14}{'ratio':>8}{'target':>10}")
@@ -137,8 +152,14 @@ def main():
     print(f"{'start-up, best':24}{nym_best:>11.1f} ms{bare_best:>11.1f} ms{nym_best / bare_best:>8.2f}")
     print(f"{'CPU to first paint':24}{nym_cpu:>11.1f} ms{bare_cpu:>11.1f} ms{nym_cpu / bare_cpu:>8.2f}")
     print(f"{'resident memory':24}{nym_rss:>11.1f} MB{bare_rss:>11.1f} MB{nym_rss / bare_rss:>8.2f}{'<= 1.5':>10}")
-    print(f"{'idle CPU over %.0f s' % args.idle:24}{idle[nym]:>12.2f} %{idle[bare]:>12.2f} %{'':>8}{'<= 1 %':>10}")
-    ok = nym_start <= 1.5 * bare_start and nym_rss <= 1.5 * bare_rss and idle[nym] <= 1.0
+    print(f"{'idle CPU over %.0f s' % args.idle:24}{percent(idle['nym']):>14}{percent(idle['bare']):>14}"
+          f"{'':>8}{'<= 1 %':>10}")
+    print("references, bare window variants on this machine:")
+    print(f"  with a line of text:    start-up median {text_start:.1f} ms, CPU to first paint {text_cpu:.1f} ms, "
+          f"resident memory {text_rss:.1f} MB")
+    print(f"  with an empty 20 ms timer: idle CPU {percent(idle['tick'])}")
+    ok = (nym_start <= 1.5 * bare_start and nym_rss <= 1.5 * bare_rss and
+          (idle["nym"] is None or idle["nym"] <= 1.0))
     print("within the targets" if ok else "OUTSIDE the targets")
     return 0 if ok else 1
 

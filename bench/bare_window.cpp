@@ -1,12 +1,16 @@
-// bare_window: the yardstick for bench/app_startup.py. A bare Qt Widgets window
-// of nym-control's size (1400 x 860, fixed, titled), painting a flat colour; with
-// NYM_FIRST_PAINT_MARK set it prints the monotonic time of its first paint as
-// nym-control does.
+// bare_window [--text] [--tick]: the yardstick for bench/app_startup.py. A bare
+// Qt Widgets window of nym-control's size (1400 x 860, fixed, titled), painting
+// a flat colour; with NYM_FIRST_PAINT_MARK set it prints the monotonic time of
+// its first paint as nym-control does. Two variants show what any such program
+// pays before its own work: --text also draws a line of text (Qt's font
+// machinery starting up: fontconfig, the first font), --tick runs an empty
+// 20 ms timer (what waking 50 times a second costs on the machine).
 #include <chrono>
 #include <cstdio>
 
 #include <QApplication>
 #include <QPainter>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -14,7 +18,7 @@ namespace {
 
 class BareWindow final : public QWidget {
 public:
-    BareWindow() {
+    explicit BareWindow(bool text) : text_(text) {
         setWindowTitle(QStringLiteral("bare"));
         setFixedSize(1400, 860);
         setAttribute(Qt::WA_OpaquePaintEvent);
@@ -22,7 +26,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), QColor(0x10, 0x12, 0x15));
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0x10, 0x12, 0x15));
+        if (text_) {
+            painter.setPen(Qt::white);
+            painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Studio monitor network"));
+        }
+        painter.end();
         if (marked_ || !qEnvironmentVariableIsSet("NYM_FIRST_PAINT_MARK")) return;
         marked_ = true;
         QTimer::singleShot(0, [] {
@@ -34,6 +44,7 @@ protected:
     }
 
 private:
+    bool text_;
     bool marked_ = false;
 };
 
@@ -41,7 +52,11 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    BareWindow window;
+    const QStringList arguments = QApplication::arguments();
+    BareWindow window(arguments.contains(QStringLiteral("--text")));
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [] {});
+    if (arguments.contains(QStringLiteral("--tick"))) tick.start(20);
     window.show();
     return QApplication::exec();
 }
