@@ -5,18 +5,18 @@
 //    average) makes decoding about twice as slow, and flat colour and
 //    gradients compress as well without filters;
 //  * a drawing that 256 colours can carry is written as a palette image. Qt
-//    reads it as an 8-bit indexed image, which the program keeps and draws as
-//    it is: a quarter of the memory of 32-bit pixels, and a quarter of the data
-//    to inflate.
+//    reads it as an 8-bit indexed image, which the program keeps as it is: a
+//    quarter of the memory of 32-bit pixels, and a quarter of the data to
+//    inflate.
 #include <QImage>
 #include <QString>
 
 namespace skin_png {
 
 // How far a palette colour may lie from a pixel it stands for: 8-bit levels
-// in any channel, the colour channels weighted by the pixel's opacity. Only
-// the rare in-between shades of anti-aliased edges move, by less than the eye
-// tells apart there; flat colour and gradients keep their exact values.
+// in any channel, the colour channels weighted by the pixel's opacity. The
+// most frequent colours are kept exactly; rarer in-between shades, such as
+// those of anti-aliased edges, move by less than the eye tells apart there.
 inline constexpr int kMaxPaletteError = 4;
 
 // The largest channel difference between `a` and `b` (straight alpha), the

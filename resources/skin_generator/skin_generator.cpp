@@ -26,8 +26,8 @@
 #include <map>
 
 #include "panel/skin_ids.h"
-#include "png_writer.h"
 #include "panel/skin_layout.h"
+#include "png_writer.h"
 #include "widgets/toolkit/palette.h"
 
 namespace {

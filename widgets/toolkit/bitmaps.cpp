@@ -15,8 +15,8 @@ QPixmap readBitmap(const QString& path, const char* format) {
     reader.setAutoDetectImageFormat(false);
     QImage image = reader.read();
     if (image.isNull()) return QPixmap(path);
-    // A palette image stays 8-bit: the painter draws it through its colour
-    // table, at a quarter of the memory of converting it to 32 bits.
+    // A palette image stays 8-bit, a quarter of the memory of 32 bits;
+    // drawBitmapPart expands the part it draws.
     const Qt::ImageConversionFlags keep =
         image.format() == QImage::Format_Indexed8 ? Qt::NoFormatConversion : Qt::AutoColor;
     return QPixmap::fromImage(std::move(image), keep);
