@@ -122,7 +122,8 @@ void CQMXParamBox::showText(const QString& text) {
     int points = kFieldPoints;
     while (points > kFieldMinPoints && QFontMetrics(toolkit::Font("Arial", points)).horizontalAdvance(text) > room)
         --points;
-    if (field_->font().pointSize() != points) field_->setFont(toolkit::Font("Arial", points));
+    // The toolkit sizes fonts in pixels: a point size reads as -1 and never matches.
+    if (field_->font().pixelSize() != toolkit::FontPixelSize(points)) field_->setFont(toolkit::Font("Arial", points));
     field_->setText(text);
 }
 
