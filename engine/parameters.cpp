@@ -91,6 +91,14 @@ void CDavizezRemote::SetSlotWord(uint8_t slot, uint8_t index, uint32_t v, bool g
     s->values[index] = static_cast<uint16_t>(v);
     s->sendCursor = 0;
     if (global) {
+        MarkWritten(slot);
+    } else {
+        localDirty_[slot] = 1;
+    }
+}
+
+void CDavizezRemote::MarkWritten(uint8_t slot) {
+    if (slot == 0) {
         globalDirty_ = 1;
     } else {
         localDirty_[slot] = 1;
@@ -116,8 +124,10 @@ void CDavizezRemote::SetLock(uint16_t value, int32_t selector, uint8_t slot) {
         const int index = LockIndex(selector);
         if (index >= 0) s->values[index] = value & 0x3FFF;
         s->sendCursor = 0;
+        MarkWritten(slot);
+    } else {
+        globalDirty_ = 1;
     }
-    globalDirty_ = 1;
 }
 
 int32_t CDavizezRemote::GetLock(int32_t selector, uint8_t slot) const {

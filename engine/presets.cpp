@@ -14,8 +14,10 @@ void CDavizezRemote::StorePreset(uint16_t preset, uint8_t slot) {
         s->values[kParLoadPreset] = preset;
         s->sentValues[kParLoadPreset] = preset;
         s->sendCursor = 0;
+        MarkWritten(slot);
+    } else {
+        globalDirty_ = 1;
     }
-    globalDirty_ = 1;
 }
 
 void CDavizezRemote::RecallPreset(uint16_t preset, uint8_t slot) {
@@ -25,8 +27,10 @@ void CDavizezRemote::RecallPreset(uint16_t preset, uint8_t slot) {
         s->sentValues[kParLoadPreset] = 0;
         s->presetChanged = 1;
         s->sendCursor = 0;
+        MarkWritten(slot);
+    } else {
+        globalDirty_ = 1;
     }
-    globalDirty_ = 1;
 }
 
 int32_t CDavizezRemote::IsPresetChanged(uint8_t slot) {

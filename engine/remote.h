@@ -217,6 +217,9 @@ private:
     CSpeaker* Slot(uint8_t slot) { return slot < kSpeakers ? speakerSlots_[slot] : nullptr; }
     const CSpeaker* Slot(uint8_t slot) const { return slot < kSpeakers ? speakerSlots_[slot] : nullptr; }
     void PushChanges(uint8_t slot);
+    // Marks a written record for the next tick: the master's as the network
+    // words, another slot's as its own.
+    void MarkWritten(uint8_t slot);
     void SendMuteMask();
     void ApplyMuteMask(uint16_t mask);
     void ProcessQueue();

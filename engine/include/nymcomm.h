@@ -509,11 +509,9 @@ NYM_API void CommSetFrontLock(int32_t h, uint8_t on);
 NYM_API bool CommGetFrontLock(int32_t h);
 
 /* ---- Network words set through a slot ----------------------------------
- * These write the word into the given slot's record but mark the master's
- * record for sending. Call them for slot 0: the next tick sends the word to
- * the master for the whole network. For another slot the word goes out only
- * when that slot's words are next sent (CommSetSpeakerLocalDataNew, or a
- * speaker-word setter on it), and then to that speaker. */
+ * These write the word into the given slot's record and mark that record
+ * for sending: for slot 0 the next tick sends the word to the master for the
+ * whole network; for another slot it sends it to that speaker. */
 
 /* Word 2, bass management level code. */
 NYM_API void CommSetBassMgmtLvl(int32_t h, uint32_t value, uint8_t speaker);
@@ -522,24 +520,24 @@ NYM_API void CommSetBassMgmtLvl(int32_t h, uint32_t value, uint8_t speaker);
 NYM_API int32_t CommGetBassMgmtLvl(int32_t h, uint8_t speaker);
 
 /* Word 12, word-clock setting. For an empty slot nothing is stored, but the
- * master's record is still marked. */
+ * master's record is marked. */
 NYM_API void CommSetWordSync(int32_t h, uint16_t value, uint8_t speaker);
 
 /* Word 12 of the slot; 0 for an empty slot. Invalid handle: 0. */
 NYM_API int32_t CommGetWordSync(int32_t h, uint8_t speaker);
 
 /* A lock mask (value & 0x3FFF): selector 0 word 15 and 1 word 16 (parameter
- * locks), 2 word 14 (preset lock). Another selector or an empty slot stores
- * nothing, but the master's record is still marked. */
+ * locks), 2 word 14 (preset lock). Another selector stores nothing but
+ * marks the slot's record; an empty slot stores nothing and marks the
+ * master's. */
 NYM_API void CommSetLock(int32_t h, uint16_t value, int32_t selector, uint8_t speaker);
 
 /* The lock mask of the selector (0, 1, 2) of the slot; 0 for another
  * selector or an empty slot. Invalid handle: 0. */
 NYM_API int32_t CommGetLock(int32_t h, int32_t selector, uint8_t speaker);
 
-/* Word 13, the speaker's analog gain code. Although it is a speaker word, it
- * is sent like the network words above: for slot 0 on the next tick, for
- * another slot only with that slot's next send. */
+/* Word 13, the speaker's analog gain code, set like the network words
+ * above; the control program sets it through slot 0. */
 NYM_API void CommSetAnalogGain(int32_t h, uint32_t value, uint8_t speaker);
 
 /* Word 13 of the slot; -1 for an empty slot. Invalid handle: -1. */
@@ -724,15 +722,14 @@ NYM_API int32_t CommGetGlobalMute(int32_t h);
  * errors are not reported. */
 
 /* Stores the preset number in word 11 for sending and makes it the current
- * preset (word 10, not sent): for slot 0 the next tick tells the network to
- * store its settings as that preset; 0 sends nothing. Like the network words
- * set through a slot, another slot sends it only with its next send. An empty
- * slot stores nothing. */
+ * preset (word 10, not sent): the next tick tells the slot's speaker (for
+ * slot 0 the network) to store its settings as that preset; 0 sends nothing.
+ * An empty slot stores nothing. */
 NYM_API void CommStorePreset(int32_t h, uint16_t preset, uint8_t speaker);
 
 /* Recalls a preset: sets word 10 to the preset number and raises the slot's
- * preset-changed flag; for slot 0 the next tick sends it to the network (0
- * sends nothing), another slot only with its next send. Also sets every
+ * preset-changed flag; the next tick sends it to the slot's speaker (for
+ * slot 0 the network; 0 sends nothing). Also sets every
  * present speaker's equaliser bands back to the defaults in the engine
  * (nothing sent). An empty slot changes nothing. */
 NYM_API void CommRecallPreset(int32_t h, uint16_t preset, uint8_t speaker);

@@ -37,5 +37,32 @@ TEST(PushWalk, TheMasterThenTheMuteMaskThenEachSlotInIndexOrder) {
     EXPECT_TRUE(link.Take().empty()) << "each change goes out once";
 }
 
+// The setters of network words that take a slot write that slot's record,
+// so that record is the one the next tick pushes.
+TEST(PushWalk, ANetworkWordSetThroughAnotherSlotGoesToThatSpeakerOnTheNextTick) {
+    MemoryLink link("stereo");
+    ASSERT_TRUE(link.Connect());
+    const int32_t h = link.h;
+    struct Case {
+        const char* what;
+        void (*set)(int32_t h);
+        Bytes frame;
+    };
+    const Case cases[] = {
+        {"analog gain", [](int32_t h) { CommSetAnalogGain(h, 3, 1); }, Set(1, 13, 0x00, 0x03)},
+        {"bass management", [](int32_t h) { CommSetBassMgmtLvl(h, 4, 1); }, Set(1, 2, 0x00, 0x04)},
+        {"word clock", [](int32_t h) { CommSetWordSync(h, 2, 1); }, Set(1, 12, 0x00, 0x02)},
+        {"lock", [](int32_t h) { CommSetLock(h, 0x7FFF, 1, 1); }, Set(1, 16, 0x7F, 0x7F)},
+        {"store preset", [](int32_t h) { CommStorePreset(h, 5, 1); }, Set(1, 11, 0x00, 0x05)},
+        {"recall preset", [](int32_t h) { CommRecallPreset(h, 6, 1); }, Set(1, 10, 0x00, 0x06)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.set(h);
+        ASSERT_TRUE(link.Tick());
+        EXPECT_EQ(link.Take(), std::vector<Bytes>{c.frame});
+    }
+}
+
 }  // namespace
 }  // namespace nym::test
