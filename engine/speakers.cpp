@@ -271,8 +271,12 @@ void CDavizezRemote::SelectDemoSetup(uint32_t enable, uint32_t kind) {
             count = 6, masterSlot = 0, setup = 4;
         }
     }
-    // Repeated demos would run past the records: start again at the first.
-    if (speakerCount_ + count > kSpeakers) speakerCount_ = 0;
+    // A demo replaces the set-up before it: its speakers are the only ones.
+    for (std::size_t i = 0; i < kSpeakers; ++i) {
+        speakerSlots_[i] = nullptr;
+        slotActive_[i] = 0;
+    }
+    speakerCount_ = 0;
     uint16_t words[kParamWords] = {};
     words[kParSetup] = setup;
     for (uint32_t i = 0; i < count; ++i) {

@@ -340,11 +340,10 @@ NYM_API int8_t CommGetRunMode(int32_t h);
 
 /* ---- Speakers ----------------------------------------------------------- */
 
-/* Number of speaker records handed out: after a handshake, 1 (the master)
- * plus the speakers it bound. A demo setup adds its count to it (records
- * wrap to the first after 18), and CommDisconnect keeps it, so it is not
- * always the number of bound slots; test slots with CommGetSpeakerSerialNo.
- * Invalid handle: 0. */
+/* Number of speakers of the current set-up: after a handshake, 1 (the
+ * master) plus the speakers it bound; after a demo setup, its speakers.
+ * CommDisconnect empties the slots but keeps the count; test slots with
+ * CommGetSpeakerSerialNo. Invalid handle: 0. */
 NYM_API int32_t CommGetSpeakerCount(int32_t h);
 
 /* Slot of the first speaker with the role number, searching slots 0 to
@@ -417,8 +416,9 @@ NYM_API void CommSendCommand(int32_t h, uint8_t group, uint8_t device, uint8_t i
  * restores the default preset names and rewrites Preset.ini. */
 NYM_API void CommResetSpeakers(int32_t h, int32_t kind, uint8_t speaker);
 
-/* Fills slots with fictitious speakers, without a port; nothing is sent and
- * the run mode is not changed. enable != 0 with kind 2 or 3: 9 speakers,
+/* Replaces the set-up with fictitious speakers, without a port: every slot
+ * is emptied, then slots 0 .. count - 1 are filled; nothing is sent and the
+ * run mode is not changed. enable != 0 with kind 2 or 3: 9 speakers,
  * master in slot 2, setup 7; with kind 4: 6 speakers, master in slot 2,
  * setup 7; with any other kind: 6 speakers, master in slot 0, setup 4.
  * enable == 0: 2 speakers, master in slot 0, setup 2. Slot i gets role i + 1,

@@ -56,6 +56,20 @@ TEST_F(Demo, RepeatedSetupsStayWithinTheRecords) {
     EXPECT_EQ(CommGetSpeakerDevID(h, 999004), 4);
 }
 
+// Each demo replaces the one before: the count and the bound slots are its own.
+TEST_F(Demo, ASetupCountsOnlyItsOwnSpeakers) {
+    const struct {
+        uint32_t enable, kind;
+        int count;
+    } steps[] = {{1, 1, 6}, {1, 1, 6}, {1, 2, 9}, {0, 1, 2}, {1, 4, 6}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << "enable " << step.enable << " kind " << step.kind);
+        CommSelectDemoSetup(h, step.enable, step.kind);
+        EXPECT_EQ(CommGetSpeakerCount(h), step.count);
+        for (uint8_t s = 0; s < 18; ++s) EXPECT_EQ(CommGetSpeakerSerialNo(h, s) != -1, s < step.count) << "slot " << int(s);
+    }
+}
+
 TEST_F(Demo, EmptySlotsGiveTheirDefaults) {
     CommSelectDemoSetup(h, 0, 1);  // slots 0 and 1
     for (uint8_t s : {uint8_t{5}, uint8_t{18}, uint8_t{200}}) {
