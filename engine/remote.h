@@ -226,7 +226,8 @@ private:
     void StartHandshake();
     void AnswerToken();
     bool HandshakeStepTick();
-    void UpdateParameters(CSpeaker& s, const uint16_t* w, bool full);
+    // Folds 35 words into the record; true when a network word changed.
+    bool UpdateParameters(CSpeaker& s, const uint16_t* w, bool full);
     void UpdateIdentity(CSpeaker& s);
     void EncodeValues(const CSpeaker& s, uint16_t* out) const;
     void EncodeIdentity(const CSpeaker& s, uint16_t* out) const;

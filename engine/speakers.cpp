@@ -23,6 +23,9 @@ uint32_t Unsigned14(uint16_t w) { return w & 0x3FFFu; }
 bool CDavizezRemote::IsSpeakerGlobalDataNew() {
     const bool v = globalDataNew_ != 0;
     globalDataNew_ = 0;
+    // The records' latches go with the flag, so that only a later change
+    // raises it again.
+    for (CSpeaker& s : speakers_) s.globalChanged = 0;
     return v;
 }
 
@@ -98,7 +101,7 @@ void CDavizezRemote::UpdateIdentity(CSpeaker& s) {
     s.listCount = static_cast<int16_t>(w[5]);
 }
 
-void CDavizezRemote::UpdateParameters(CSpeaker& s, const uint16_t* w, bool full) {
+bool CDavizezRemote::UpdateParameters(CSpeaker& s, const uint16_t* w, bool full) {
     bool global = false;
     bool local = false;
     auto plain = [&](std::size_t j, bool& mark) {
@@ -151,6 +154,7 @@ void CDavizezRemote::UpdateParameters(CSpeaker& s, const uint16_t* w, bool full)
     if (global) s.globalChanged = 1;
     if (local) s.localChanged = 1;
     s.sendCursor = 0;
+    return global;
 }
 
 bool CDavizezRemote::HandleReply() {
@@ -198,11 +202,14 @@ bool CDavizezRemote::HandleReply() {
             staging[index] = static_cast<uint16_t>(frame::Get14(m[i], m[i + 1]));
         }
     }
+    bool networkChanged = false;
     if (s != nullptr) {
         switch (group) {
             case 0:
-                UpdateParameters(*s, group0Staging_, true);
-                globalDataNew_ = s->globalChanged;
+                networkChanged = UpdateParameters(*s, group0Staging_, true);
+                // Raised until read: a later reply that changes nothing
+                // must not hide this one.
+                if (s->globalChanged) globalDataNew_ = 1;
                 localDataNew_[target] = s->localChanged;
                 break;
             case 2:
@@ -218,7 +225,7 @@ bool CDavizezRemote::HandleReply() {
                 break;
         }
     }
-    if (globalDataNew_) {
+    if (networkChanged) {
         if (target != 0 && speakerSlots_[0] != nullptr) {
             UpdateParameters(*speakerSlots_[0], group0Staging_, false);
         } else if (target == 0) {

@@ -385,11 +385,11 @@ NYM_API void CommSetSpeakerName(int32_t h, uint8_t role, uint8_t speaker);
  * reply into the record; the getters then show it. Only for a bound slot. */
 NYM_API void CommResolveSpeakerLocal(int32_t h, uint8_t speaker);
 
-/* Read-and-clear flag. Each parameter reply (or front-panel report) sets it
- * to its speaker's network latch, which a reply raises when it changes a
- * network word of that record and nothing lowers: after the first change,
- * every parameter reply of that speaker raises the flag, and a reply of a
- * speaker whose latch is down lowers it. Invalid handle: false. */
+/* Read-and-clear flag: true once after a parameter reply (or front-panel
+ * report) changed a network word of any speaker's record since the last
+ * call. Reading it also clears every speaker's network latch, so a later
+ * reply raises it only with a change of its own; a reply that changes
+ * nothing leaves it as it is. Invalid handle: false. */
 NYM_API bool CommIsSpeakerGlobalDataNew(int32_t h);
 
 /* Read-and-clear flag of the slot. Each parameter reply of the speaker sets

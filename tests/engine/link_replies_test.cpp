@@ -145,6 +145,27 @@ TEST_F(Replies, AGlobalWordFromAnotherSpeakerReachesTheMaster) {
     EXPECT_FALSE(CommIsSpeakerGlobalDataNew(link.h)) << "read and cleared";
 }
 
+// The network flag tells of each change once: reading it lowers the
+// speakers' latches too, and a reply that changes nothing neither raises it
+// nor hides a change not yet read.
+TEST_F(Replies, TheNetworkFlagIsRaisedOncePerChange) {
+    const auto flag = [&] { return CommIsSpeakerGlobalDataNew(link.h); };
+    AnswerAll(0, {{1, 2}});
+    AnswerAll(1, {{1, 2}});
+    flag();
+    AnswerAll(0, {{1, 4}});
+    EXPECT_TRUE(flag());
+    EXPECT_FALSE(flag()) << "read and cleared";
+    AnswerAll(0, {{1, 4}});
+    EXPECT_FALSE(flag()) << "the same setup again";
+    AnswerAll(1, {{1, 4}});
+    EXPECT_TRUE(flag()) << "the other speaker's change";
+    AnswerAll(0, {{1, 5}});
+    AnswerAll(1, {{1, 4}});
+    EXPECT_TRUE(flag()) << "another speaker's unchanged reply after a change";
+    EXPECT_FALSE(flag());
+}
+
 TEST_F(Replies, ANewPresetNumberInAReplyRaisesPresetChangedOnce) {
     AnswerAll(0, {{10, 1}});
     CommIsPresetChanged(link.h, 0);
