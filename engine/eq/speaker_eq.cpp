@@ -18,6 +18,8 @@ constexpr double kDefaultWidth = 1.0;
 
 constexpr double kRates32k[kStages] = {32000.0, 44100.0, 48000.0};
 constexpr double kRates64k[kStages] = {64000.0, 88200.0, 96000.0};
+// The code a section starts with, of the 64 kHz family.
+constexpr uint16_t kDefaultRateCode = 0;
 
 // Stores value in the band's three sections through setter; the band becomes
 // pending when value differs from stage 2's current one.
@@ -42,7 +44,11 @@ double StageRate(uint16_t rateCode, unsigned stage) {
 void SpeakerEq::Reset() {
     for (unsigned b = 0; b < kBands; ++b) {
         for (unsigned s = 0; s < kStages; ++s) {
+            // Rate and code together: a code left at 1 would make the next
+            // SetRate(1) look like no change, and the 32 kHz family
+            // would not be sent.
             Section(b, s).SetSampleRate(kRates64k[s]);
+            Section(b, s).SetRateCode(kDefaultRateCode);
             for (int32_t& v : fixedCoefficients[b][s]) v = 0;
         }
         bandPending[b] = 1;

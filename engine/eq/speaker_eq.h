@@ -24,9 +24,9 @@ class SpeakerEq {
 public:
     SpeakerEq() { Reset(); }
 
-    // The default bands: 64/88.2/96 kHz stages, low shelf 100 Hz, parametric
-    // 500 Hz and 2 kHz, high shelf 10 kHz, all 0 dB; every band pending, the
-    // table zeroed. rateCode keeps its value.
+    // The default bands: 64/88.2/96 kHz stages with rate code 0, low shelf
+    // 100 Hz, parametric 500 Hz and 2 kHz, high shelf 10 kHz, all 0 dB; every
+    // band pending, the table zeroed.
     void Reset();
 
     // Band setters. Each stores the value in the band's three sections and

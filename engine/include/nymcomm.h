@@ -776,8 +776,9 @@ NYM_API void CommSetDefaultPresetNames(int32_t h);
  * an empty slot. */
 
 /* Sets the rate family of every band: rate code 1 or any other (see above).
- * Bands become pending when the code differs from the one last set (a reset
- * of the bands keeps the code). True for a bound slot. Invalid handle: false. */
+ * Bands become pending when the code differs from the one in force (0 at
+ * first and after a reset of the bands). True for a bound slot.
+ * Invalid handle: false. */
 NYM_API bool CommSetBqRate(int32_t h, uint16_t rate, uint8_t speaker);
 
 /* Sets the band's filter type: 0 off, 1 parametric, 2 notch (a true notch

@@ -78,7 +78,7 @@ TEST(EqSection, DesignsOnceOnTheFirstReadAfterAChange) {
     EXPECT_EQ(s.dirty, 0);
 }
 
-TEST(SpeakerEq, ResetGivesTheDefaultBandsOnThe64kFamilyAndKeepsTheRateCode) {
+TEST(SpeakerEq, ResetGivesTheDefaultBandsOnThe64kFamilyWithItsRateCode) {
     SpeakerEq eq;
     eq.SetRate(1);
     eq.SetLevel(2, 6);
@@ -99,7 +99,7 @@ TEST(SpeakerEq, ResetGivesTheDefaultBandsOnThe64kFamilyAndKeepsTheRateCode) {
             EXPECT_EQ(sec.slope, 9);
             EXPECT_EQ(sec.width, 1.0);
             EXPECT_EQ(sec.level, 0.0);
-            EXPECT_EQ(sec.rateCode, 1);
+            EXPECT_EQ(sec.rateCode, 0);
             EXPECT_EQ(sec.dirty, 1);
             for (int32_t v : eq.fixedCoefficients[b][s]) EXPECT_EQ(v, 0);
         }

@@ -13,7 +13,8 @@
 namespace nym::test {
 namespace {
 
-// Speaker 0 keeps bands (per-band sending), speaker 1 does not (whole table).
+// Speakers 0 and 2 keep bands (per-band sending), speaker 1 does not (whole
+// table).
 const char kNetwork[] = R"(
 [speaker]
 device = 0
@@ -29,6 +30,12 @@ serial = 1400002
 role = 2
 model = 20
 preset-names = no
+
+[speaker]
+device = 2
+serial = 1400003
+role = 3
+model = 20
 )";
 
 // The frames of one send, built from an equaliser with the same settings.
@@ -83,6 +90,27 @@ TEST_F(EqLink, PerBandFormSendsPendingBandsOnceThenOnlySwitchesThemOn) {
     CommForceBqUpdate(h, 0);
     CommSendBqUpdate(h, 0, 1);
     EXPECT_EQ(FramesSoon().size(), 5u);
+}
+
+// A reset of the bands (here by a recall) brings back the 96 kHz family and
+// its rate code, so choosing rate code 1 again sends every band anew.
+TEST_F(EqLink, RateCodeOneAfterABandResetSendsEveryBandAgain) {
+    CommResolveSpeakerLocal(h, 2);  // its words tell that it keeps bands
+    ASSERT_TRUE(session.TickUntil([&] { return (CommGetParameter(h, 2, 30) & 2) != 0; }));
+    ASSERT_TRUE(CommSetBqRate(h, 1, 2));
+    CommSendBqUpdate(h, 2, 1);
+    CommRecallPreset(h, 2, 0);
+    CommSendBqUpdate(h, 2, 1);
+    FramesSoon();
+    ASSERT_TRUE(CommSetBqRate(h, 1, 2));
+    CommSendBqUpdate(h, 2, 1);
+    eq::SpeakerEq model;
+    model.SetRate(1);
+    ASSERT_TRUE(model.BuildFixedTable());
+    std::vector<Bytes> expected;
+    for (uint16_t band = 0; band < 4; ++band) expected.push_back(BandFrame(model, 2, band));
+    expected.push_back(SetFrame(2, 28, 1));
+    EXPECT_EQ(FramesSoon(), expected);
 }
 
 TEST_F(EqLink, WholeTableFormSendsEverythingEveryTime) {
