@@ -101,6 +101,8 @@ public:
     bool IsSpeakerGlobalDataNew();
     bool IsSpeakerLocalDataNew(uint8_t slot);
     void SetSpeakerLocalDataNew(uint8_t slot);
+    // Parameter replies taken from the slot's speaker; 0 for an empty slot.
+    uint32_t ParameterReplies(uint8_t slot) const;
     void SelectDemoSetup(uint32_t enable, uint32_t kind);
     int8_t GetSpeakerDevIDn(uint8_t role) const;
     int8_t GetSpeakerDevID(int32_t serial) const;

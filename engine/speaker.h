@@ -94,6 +94,9 @@ public:
     uint8_t localChanged = 0;
     CRoute routes[kSpeakers];
     int32_t rawValues[kParamBlock] = {};
+    // Parameter replies this record took from its speaker (wraps), also those
+    // that changed nothing: how a caller tells a reply from none.
+    uint32_t parameterReplies = 0;
 };
 
 }  // namespace nym

@@ -29,6 +29,11 @@ bool CDavizezRemote::IsSpeakerGlobalDataNew() {
     return v;
 }
 
+uint32_t CDavizezRemote::ParameterReplies(uint8_t slot) const {
+    const CSpeaker* s = Slot(slot);
+    return s ? s->parameterReplies : 0;
+}
+
 bool CDavizezRemote::IsSpeakerLocalDataNew(uint8_t slot) {
     if (slot >= kSpeakers) return false;
     const bool v = localDataNew_[slot] != 0;
@@ -206,6 +211,7 @@ bool CDavizezRemote::HandleReply() {
     if (s != nullptr) {
         switch (group) {
             case 0:
+                if (!fromPanel) ++s->parameterReplies;
                 networkChanged = UpdateParameters(*s, group0Staging_, true);
                 // Raised until read: a later reply that changes nothing
                 // must not hide this one.

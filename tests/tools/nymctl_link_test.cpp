@@ -50,14 +50,14 @@ struct SetCase {
 
 TEST_F(NymctlLink, SetSendsTheExactFrameAndGetReadsItBack) {
     const SetCase cases[] = {
-        {{"volume", "-12.5"}, "volume           -12.5 dB\n",
+        {{"volume", "-12.5"}, "volume           -12.5 dB applied\n",
          {0xF0, 0x00, 0x61, 0x00, 0x00, 0x00, 0x7D, 0x75, 0xF7}, 0, 0, 125, {"volume"}, "-12.5\n"},
         // Sleep shares word 8 with the backlight, which stays on.
-        {{"sleep", "1h"}, "sleep            1h\n",
+        {{"sleep", "1h"}, "sleep            1h applied\n",
          {0xF0, 0x00, 0x61, 0x00, 0x08, 0x00, 0x50, 0x52, 0xF7}, 0, 8, 0x50, {"sleep"}, "1h\n"},
-        {{"delay", "0.29", "--speaker", "4"}, "delay            0.29 m\n",
+        {{"delay", "0.29", "--speaker", "4"}, "delay            0.29 m applied\n",
          {0xF0, 0x04, 0x61, 0x00, 0x12, 0x00, 0x1D, 0x23, 0xF7}, 4, 18, 29, {"delay", "--speaker", "4"}, "0.29\n"},
-        {{"treble", "+3", "--speaker", "1"}, "treble           3.0 dB\n",
+        {{"treble", "+3", "--speaker", "1"}, "treble           3.0 dB applied\n",
          {0xF0, 0x01, 0x61, 0x00, 0x1A, 0x7F, 0x7A, 0x18, 0xF7}, 1, 26, -6, {"treble", "--speaker", "1"}, "3.0\n"},
     };
     for (const SetCase& c : cases) {
@@ -78,6 +78,87 @@ TEST_F(NymctlLink, SetSendsTheExactFrameAndGetReadsItBack) {
         EXPECT_EQ(get.out, c.got);
         EXPECT_EQ(SetFrames(), std::vector<Bytes>{}) << "get changed something";
     }
+}
+
+// Values are shown only when the speaker answered: a lost reply or a
+// speaker that stays in loader mode fails, naming the speaker.
+TEST_F(NymctlLink, AReadWithoutAReplyFailsNamingTheSpeaker) {
+    // The handshake's six requests get their replies; the next is lost.
+    std::thread dropper([&] {
+        if (net.Sim().WaitForReceived(6, 10s)) net.Sim().DropReplies(1);
+    });
+    net.Sim().ClearReceived();
+    const Outcome dropped = nymctl.Run({"get", "delay", "--speaker", "1"});
+    dropper.join();
+    EXPECT_EQ(dropped.code, 4);
+    EXPECT_EQ(dropped.out, "");
+    EXPECT_EQ(dropped.err, "nymctl: no reply from slot 1 (R Front, serial 2010002) within 1000 ms\n");
+
+    net.Sim().Change([](sim::Network& n) { n.Find(2)->mode = sim::RunMode::kLoader; });
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"get", "--speaker", "2"}, {"eq", "show", "--speaker", "2"}}) {
+        SCOPED_TRACE(args[0]);
+        const Outcome loader = nymctl.Run(args);
+        EXPECT_EQ(loader.code, 4);
+        EXPECT_EQ(loader.out, "");
+        EXPECT_EQ(loader.err, "nymctl: no reply from slot 2 (Center, serial 2010003) within 1000 ms\n");
+    }
+}
+
+// A change is "applied" only when the speaker's reply shows it; otherwise it
+// was only "sent", and that is a failure.
+TEST_F(NymctlLink, ASetIsAppliedOnlyWhenTheSpeakerReportsIt) {
+    net.Sim().Change([](sim::Network& n) { n.Find(2)->mode = sim::RunMode::kLoader; });
+    SetFrames();
+    const Outcome loader = nymctl.Run({"set", "delay", "0.5", "--speaker", "2"});
+    EXPECT_EQ(loader.code, 4);
+    EXPECT_EQ(loader.out, "delay            0.50 m sent\n");
+    EXPECT_EQ(loader.err, "nymctl: no reply from slot 2 (Center, serial 2010003) within 1000 ms\n");
+    EXPECT_EQ(SetFrames(), (std::vector<Bytes>{{0xF0, 0x02, 0x61, 0x00, 0x12, 0x00, 0x32, 0x3C, 0xF7}}));
+    EXPECT_EQ(net.Sim().SpeakerAt(2)->Word(18), 0) << "a speaker in loader mode takes nothing";
+
+    // The role travels in the identity, which a parameter reply leaves out.
+    const Outcome role = nymctl.Run({"set", "role", "L Sur", "--speaker", "1"});
+    EXPECT_EQ(role.code, 0) << role.err;
+    EXPECT_EQ(role.out, "role             L Sur sent\n");
+
+    // Roles 15 and up have no bit in the 14 bits of the mask on the wire.
+    SimHarness full{"full"};
+    ASSERT_TRUE(full.Started());
+    nymctl.MapPort(2, full.DevicePath());
+    const Outcome mute = nymctl.Run({"set", "mute", "on", "--speaker", "14", "--port", "2"});
+    EXPECT_EQ(mute.code, 4);
+    EXPECT_EQ(mute.out, "mute             on sent; the speaker reports off\n");
+    EXPECT_EQ(mute.err, "nymctl: slot 14 (Custom2, serial " + std::to_string(full.Sim().SpeakerAt(14)->serial) +
+                            ") did not take every change\n");
+}
+
+// Options may come before the verb as well as after it.
+TEST_F(NymctlLink, OptionsMayComeBeforeTheVerb) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--port", "1", "get", "volume"}, 0, "-20.0\n", ""},
+        {{"--port=1", "--timeout", "5000", "get", "volume"}, 0, "-20.0\n", ""},
+        {{"--demo", "--speaker", "2", "get", "delay"}, 0, "0.00\n", ""},
+        {{"--speaker", "2", "list"}, 1, "", "nymctl: unknown option --speaker for this verb\n"},
+        {{"--port", "1"}, 1, "", "nymctl: no verb after the options (nymctl help lists them)\n"},
+        {{"--port", "1", "frobnicate"}, 1, "", "nymctl: unknown verb 'frobnicate' (nymctl help lists them)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const Outcome o = nymctl.Run(c.args);
+        EXPECT_EQ(o.code, c.code);
+        EXPECT_EQ(o.out, c.out);
+        EXPECT_EQ(o.err, c.err);
+    }
+    const Outcome list = nymctl.Run({"--port", "1", "list"});
+    EXPECT_EQ(list.code, 0) << list.err;
+    EXPECT_EQ(list.out, nymctl.Run({"list", "--port", "1"}).out);
 }
 
 // The network's mute mask lives in the master; muting one more speaker must
@@ -317,6 +398,7 @@ TEST_F(NymctlLink, MistakesAreRefusedBeforeThePortIsOpened) {
         {{"preset"}, "nymctl: 'preset' needs one of: recall, store, name\n"},
         {{"eq", "frob"}, "nymctl: unknown verb 'eq frob' ('eq' takes show, set, send, refresh, curve)\n"},
         {{"preset", "name", "3", ""}, "nymctl: a preset name needs at least one character\n"},
+        {{"preset", "name", "3", "   "}, "nymctl: a preset name needs a character other than a space\n"},
         {{"probe", "1", "--port", "1"}, "nymctl: give the port once: PORT or --port N\n"},
     };
     for (const Case& c : cases) {

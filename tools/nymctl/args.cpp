@@ -75,6 +75,12 @@ int ParseArgs(int argc, char* const* argv, std::string_view allowed, Args& out) 
     return kOk;
 }
 
+bool TakesNextValue(std::string_view arg) {
+    if (arg.substr(0, 2) != "--" || arg.find('=') != std::string_view::npos) return false;
+    const KnownOption* known = FindOption(arg.substr(2));
+    return known != nullptr && known->takesValue;
+}
+
 std::optional<int64_t> IntegerOption(const Args& args, std::string_view name, int64_t min, int64_t max,
                                      int64_t fallback) {
     const auto it = args.options.find(name);

@@ -25,6 +25,10 @@ struct Args {
 // usage failure.
 int ParseArgs(int argc, char* const* argv, std::string_view allowed, Args& out);
 
+// Whether arg is an option that takes its value from the next argument:
+// "--port", but not "--port=3", "--demo" or an unknown option.
+bool TakesNextValue(std::string_view arg);
+
 // The whole number of an option within [min, max], or fallback when absent.
 // Reports a usage failure and gives nothing for a bad value.
 std::optional<int64_t> IntegerOption(const Args& args, std::string_view name, int64_t min, int64_t max,

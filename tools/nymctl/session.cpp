@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/diagnostics.h"
 #include "engine/include/nymcomm.h"
 #include "engine/serial/port_map.h"
 #include "tools/nymctl/failure.h"
+#include "tools/nymctl/names.h"
 #include "tools/nymctl/stop.h"
 
 namespace nym::ctl {
@@ -205,21 +207,26 @@ int Session::RequireSpeaker(int slot) const {
     return kOk;
 }
 
-int Session::ReadSpeaker(uint8_t slot) {
-    if (options_.demo || slot == 0) return kOk;
+int Session::AskSpeaker(uint8_t slot) {
     const int32_t h = engine_.handle();
-    CommIsSpeakerLocalDataNew(h, slot);  // forget an old notice
+    // A reply that changes nothing raises no flag of the interface, so the
+    // engine's count of replies tells whether one came.
+    const uint32_t before = diagnostics::ParameterReplies(h, slot);
     CommResolveSpeakerLocal(h, slot);
-    // A reply that changes nothing raises no notice; then the wait runs out
-    // and the record already holds those values.
-    const uint64_t end = NowMs() + 1000;
+    const uint64_t end = NowMs() + kReplyMs;
     while (NowMs() < end) {
         if (StopRequested()) return Fail(kInterrupted, "interrupted");
         if (!Tick()) return ConnectionLost();
-        if (CommIsSpeakerLocalDataNew(h, slot)) return kOk;
+        if (diagnostics::ParameterReplies(h, slot) != before) return kOk;
         SleepMs(kTickMs);
     }
-    return kOk;
+    return Fail(kNoSpeakers, "no reply from slot %u (%s, serial %d) within %u ms", slot,
+                RoleName(CommGetSpeakerName(h, slot)), CommGetSpeakerSerialNo(h, slot), kReplyMs);
+}
+
+int Session::ReadSpeaker(uint8_t slot) {
+    if (options_.demo || slot == 0) return kOk;
+    return AskSpeaker(slot);
 }
 
 }  // namespace nym::ctl

@@ -95,8 +95,13 @@ public:
 
     // kOk when the slot holds a speaker, else a reported kNoSpeakers.
     int RequireSpeaker(int slot) const;
-    // Asks a speaker for its parameter words and ticks until they came
-    // (at most a second; the master's came with the handshake).
+    // Asks a speaker for its parameter words and ticks until its reply came,
+    // at most kReplyMs. kOk, or a reported kNoSpeakers naming the speaker
+    // when none came (a lost reply, a speaker in loader mode).
+    int AskSpeaker(uint8_t slot);
+    // The speaker's parameter words before they are shown: AskSpeaker, but
+    // not in demo mode nor for the master, whose words came with the
+    // handshake.
     int ReadSpeaker(uint8_t slot);
 
     // Reports the loss of the link: an adapter that is gone, or the bus
@@ -108,6 +113,7 @@ public:
 
     static constexpr uint32_t kTickMs = 10;
     static constexpr uint32_t kSettleMs = 60;
+    static constexpr uint32_t kReplyMs = 1000;
 
 private:
     LinkOptions options_;

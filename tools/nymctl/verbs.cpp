@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "tools/nymctl/args.h"
 #include "tools/nymctl/failure.h"
 #include "tools/nymctl/stop.h"
 
@@ -117,16 +119,29 @@ int BadUsage(const char* verb) {
 }
 
 int RunCommandLine(int argc, char** argv) {
-    if (argc < 2 || std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0 ||
-        std::strcmp(argv[1], "-h") == 0) {
-        PrintHelp(argc < 2 ? stderr : stdout);
-        return argc < 2 ? kUsage : kOk;
+    // Options may also come before the verb ("nymctl --port 3 list"); the
+    // verb's rules apply to them as to those after it.
+    std::vector<char*> leading;
+    int at = 1;
+    while (at < argc && std::strncmp(argv[at], "--", 2) == 0 && argv[at][2] != '\0' &&
+           std::strcmp(argv[at], "--help") != 0) {
+        leading.push_back(argv[at]);
+        if (TakesNextValue(argv[at]) && at + 1 < argc) leading.push_back(argv[++at]);
+        ++at;
+    }
+    if (at >= argc && !leading.empty()) return Fail(kUsage, "no verb after the options (nymctl help lists them)");
+    if (at >= argc || std::strcmp(argv[at], "help") == 0 || std::strcmp(argv[at], "--help") == 0 ||
+        std::strcmp(argv[at], "-h") == 0) {
+        PrintHelp(at >= argc ? stderr : stdout);
+        return at >= argc ? kUsage : kOk;
     }
     int consumed = 0;
-    const Verb* verb = FindVerb(argc - 1, argv + 1, consumed);
-    if (verb == nullptr) return UnknownVerb(argc - 1, argv + 1);
+    const Verb* verb = FindVerb(argc - at, argv + at, consumed);
+    if (verb == nullptr) return UnknownVerb(argc - at, argv + at);
+    std::vector<char*> rest(leading);
+    rest.insert(rest.end(), argv + at + consumed, argv + argc);
     Args args;
-    if (const int rc = ParseArgs(argc - 1 - consumed, argv + 1 + consumed, verb->options, args); rc != kOk) return rc;
+    if (const int rc = ParseArgs(static_cast<int>(rest.size()), rest.data(), verb->options, args); rc != kOk) return rc;
     InstallStopHandler();
     return verb->handler(args);
 }

@@ -85,6 +85,37 @@ int PrintChanges(int32_t h, Scope scope, uint8_t slot, const std::string& who, d
     return printed;
 }
 
+using Changes = std::vector<std::pair<const Parameter*, int32_t>>;
+
+// Each change with what became of it: "applied" when the speaker's reply
+// shows it, "sent" otherwise. No reply, or a reply showing another value, is
+// a failure. The role travels in the identity, which the reply leaves out:
+// it is only ever "sent". In demo mode there is no speaker to ask.
+int ReportChanges(Session& s, uint8_t slot, const Changes& changes) {
+    const int32_t h = s.handle();
+    const int asked = s.demo() ? kOk : s.AskSpeaker(slot);
+    const Parameter* role = FindParameter("role");
+    bool refused = false;
+    for (const auto& [p, word] : changes) {
+        std::string status = s.demo() ? "set (demo)" : "sent";
+        if (!s.demo() && asked == kOk && p != role) {
+            const int32_t now = p->get(h, slot);
+            if (now == word) {
+                status = "applied";
+            } else {
+                status += "; the speaker reports " + FormatValue(*p, now, true);
+                refused = true;
+            }
+        }
+        std::printf("%-16s %s %s\n", p->name, FormatValue(*p, word, true).c_str(), status.c_str());
+    }
+    if (asked != kOk) return asked;
+    if (refused)
+        return Fail(kNoSpeakers, "slot %u (%s, serial %d) did not take every change", slot,
+                    RoleName(CommGetSpeakerName(h, slot)), CommGetSpeakerSerialNo(h, slot));
+    return kOk;
+}
+
 }  // namespace
 
 int Scan(const Args& args) {
@@ -213,8 +244,7 @@ int Set(const Args& args) {
     const auto s8 = static_cast<uint8_t>(*slot < 0 ? 0 : *slot);
     for (const auto& [p, word] : changes) p->set(session.handle(), s8, word);
     if (const int rc = session.Settle(); rc != kOk) return rc;
-    for (const auto& [p, word] : changes) std::printf("%-16s %s\n", p->name, FormatValue(*p, word, true).c_str());
-    return kOk;
+    return ReportChanges(session, s8, changes);
 }
 
 int Watch(const Args& args) {

@@ -85,6 +85,9 @@ int PresetName(const Args& args) {
     const std::string& text = args.words[1];
     // An empty name reads back as "User": nothing the user meant.
     if (text.empty()) return Fail(kUsage, "a preset name needs at least one character");
+    // Spaces alone show as no name at all.
+    if (text.find_first_not_of(' ') == std::string::npos)
+        return Fail(kUsage, "a preset name needs a character other than a space");
     if (text.size() > kNameChars) return Fail(kUsage, "a preset name holds at most %zu characters", kNameChars);
     for (const char c : text)
         if (c < ' ' || c > '~') return Fail(kUsage, "a preset name holds printable ASCII characters only");
