@@ -99,7 +99,7 @@ run_app() {  # run_app APP SCREENSHOT
 
 cmd_run() {
     install_missing || { log "package installation failed"; exit 1; }
-    cmake --preset dev >/dev/null && cmake --build --preset dev --target nym-control nym-sim || exit 1
+    cmake --preset dev >/dev/null && cmake --build --preset dev --target nym-control nym-sim nymctl || exit 1
     local app=build/dev/app/nym-control shot="$PWD/build/dev/nym-control-connected.png"
     if compgen -G '/dev/ttyUSB*' >/dev/null || compgen -G '/dev/ttyACM*' >/dev/null; then
         log "USB serial adapter present: nym-control searches its ports for speakers"
@@ -122,7 +122,9 @@ cmd_run() {
         log "nym-sim did not start"
         kill "$sim" 2>/dev/null; wait "$sim"; rm -rf "$work"; exit 1
     fi
-    export "${line?}" NYM_DATA_DIR="$work/data"  # keep the simulated presets out of the real data folder
+    # The simulated network's presets and links stay out of the real data
+    # folder, and are kept from run to run.
+    export "${line?}" NYM_DATA_DIR="$PWD/build/dev/nym-sim-data/"
     log "nym-sim serves the speakers on ${line#NYM_COM1=} as COM 1 ($line); starting nym-control"
     run_app "$app" "$shot" || status=$?
     echo quit >&3

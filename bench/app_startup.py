@@ -92,7 +92,8 @@ def run_once(command, env, idle_seconds):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--build", default="build/dev", help="the build folder (default build/dev)")
+    parser.add_argument("--build", default="build/release",
+                        help="the build folder (default build/release, which ./nym.sh test builds)")
     parser.add_argument("--runs", type=int, default=7, help="start-ups of each program (default 7)")
     parser.add_argument("--idle", type=float, default=10.0, help="idle CPU window in seconds (default 10)")
     parser.add_argument("--platform", default=os.environ.get("QT_QPA_PLATFORM") or
@@ -103,7 +104,7 @@ def main():
     bare = os.path.join(args.build, "bench", "bare_window")
     for program in (nym, bare):
         if not os.access(program, os.X_OK):
-            sys.exit(f"missing {program}: build the folder first (cmake --build --preset ...)")
+            sys.exit(f"missing {program}: build the folder first (./nym.sh test builds build/release)")
 
     data = tempfile.mkdtemp(prefix="nym-bench-")
     platform = args.platform

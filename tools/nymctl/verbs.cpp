@@ -35,6 +35,7 @@ constexpr Verb kVerbTable[] = {
     {"versions", "", "serial, model, role and component versions of the master speaker", "port", Versions},
     {"fileinfo", "FILE.syx", "describe a firmware file", "", FileInfo},
     {"upload", "FILE.syx", "load a firmware file into the speakers", "port loader broadcast boot latency", Upload},
+    {"test-image", "MODEL FILE.syx", "write a small made-up firmware file, to try uploads on nym-sim", "", TestImage},
     {"eq show", "", "a speaker's bands and coefficients", "port connect-timeout timeout demo speaker", EqShow},
     {"eq set", "BAND [type T] [freq HZ] [gain DB] [width OCT] [slope S]",
      "change one band (1..4) and send the coefficients", "port connect-timeout timeout demo speaker", EqSet},

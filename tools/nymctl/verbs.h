@@ -40,6 +40,8 @@ int PresetName(const Args& args);
 int Versions(const Args& args);
 int FileInfo(const Args& args);
 int Upload(const Args& args);
+// A made-up firmware file for trying uploads: verbs_image.cpp
+int TestImage(const Args& args);
 // Equaliser: verbs_eq.cpp
 int EqShow(const Args& args);
 int EqSet(const Args& args);
