@@ -11,10 +11,9 @@
 #include <string>
 
 #include "engine/eq/payload.h"
-#include "engine/eq/speaker_eq.h"
-#include "engine/frame.h"
 #include "engine/include/nymcomm.h"
 #include "support/controller_fixture.h"
+#include "support/eq_frames.h"
 #include "support/widget_testing.h"
 #include "tabs/interactive_graph.h"
 #include "tabs/speaker_eq_tab.h"
@@ -34,32 +33,9 @@ constexpr uint8_t kSubSlot = 3;  // the 5.1 network's (C) Sub
 
 // The engine's design of what the tab sends, as a fixed table.
 eq::SpeakerEq ModelOf(const SpeakerEQTab& tab) {
-    eq::SpeakerEq model;
-    for (uint16_t b = 0; b < 4; ++b) {
-        const eq_tab::SentBand s = eq_tab::ClampForSending(tab.band(b));
-        model.SetFilterType(b, static_cast<uint32_t>(s.type));
-        if (eq_tab::IsShelf(s.type))
-            model.SetSlope(b, s.slope);
-        else
-            model.SetWidth(b, s.width);
-        model.SetCFreq(b, s.frequency);
-        model.SetLevel(b, s.gain);
-    }
-    EXPECT_TRUE(model.BuildFixedTable());
-    return model;
-}
-
-Bytes BandFrame(const eq::SpeakerEq& model, uint8_t slot, uint16_t band) {
-    uint8_t payload[eq::kTablePayloadBytes];
-    uint8_t buf[frame::kMaxFrame];
-    const std::size_t n = eq::BuildBandPayload(model, band, payload);
-    return Bytes(buf, buf + frame::BuildCoefficients(buf, slot, eq::kBandGroup, payload, n));
-}
-
-// Band word w (0..5) of a one-band frame: F0, device, 'a', 6, band, then pairs.
-int BandWord(const Bytes& f, int w) {
-    const int v = (f[5 + 2 * w] << 7) | f[6 + 2 * w];
-    return v >= 0x2000 ? v - 0x4000 : v;
+    std::array<eq_tab::Band, eq_tab::kBands> bands;
+    for (int b = 0; b < eq_tab::kBands; ++b) bands[static_cast<std::size_t>(b)] = tab.band(b);
+    return EqModelOf(bands);
 }
 
 class EqTab : public ControllerTest {
@@ -152,9 +128,9 @@ TEST_F(EqTab, DraggingBandThreeWhileBandOneIsSelectedSendsBandThree) {
     const eq::SpeakerEq model = ModelOf(*tab);
     const std::vector<Bytes> frames = BandFrames(0);
     ASSERT_EQ(frames.size(), 1u);
-    EXPECT_EQ(frames[0], BandFrame(model, 0, 2));
-    EXPECT_EQ(BandWord(frames[0], 2) * 1000 + BandWord(frames[0], 1), tab->band(2).frequency);
-    EXPECT_EQ(BandWord(frames[0], 5), static_cast<int>(tab->band(2).gain * 100.0));
+    EXPECT_EQ(frames[0], EqBandFrame(model, 0, 2));
+    EXPECT_EQ(EqBandWord(frames[0], 2) * 1000 + EqBandWord(frames[0], 1), tab->band(2).frequency);
+    EXPECT_EQ(EqBandWord(frames[0], 5), static_cast<int>(tab->band(2).gain * 100.0));
     EXPECT_EQ(SetFrames().back(), SetFrame(0, 28, 1));
 
     // What the speaker keeps is the engine's table for those values.
@@ -200,11 +176,11 @@ TEST_F(EqTab, BandsAreClampedOnTheWayToTheSpeaker) {
     const std::vector<Bytes> frames = BandFrames(0);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0][4], 0);
-    EXPECT_EQ(BandWord(frames[0], 0), eq_tab::kParametric);
-    EXPECT_EQ(BandWord(frames[0], 3), 400);
+    EXPECT_EQ(EqBandWord(frames[0], 0), eq_tab::kParametric);
+    EXPECT_EQ(EqBandWord(frames[0], 3), 400);
     EXPECT_EQ(frames[1][4], 2);
-    EXPECT_EQ(BandWord(frames[1], 0), eq_tab::kLowShelf);
-    EXPECT_EQ(BandWord(frames[1], 4), 3);
+    EXPECT_EQ(EqBandWord(frames[1], 0), eq_tab::kLowShelf);
+    EXPECT_EQ(EqBandWord(frames[1], 4), 3);
 }
 
 TEST_F(EqTab, TheFrequencyBoxEndsAt25And19953Hz) {
@@ -327,7 +303,7 @@ TEST_F(EqTab, AChangeOnOneSpeakerOfALinkGroupGoesToTheOtherTwo) {
                 for (int c = 0; c < 5; ++c)
                     ASSERT_EQ(kept.values[static_cast<std::size_t>(15 * b + 5 * s + c)], model.fixedCoefficients[b][s][c])
                         << "slot " << int(slot) << " band " << b;
-        for (const Bytes& f : BandFrames(slot)) EXPECT_EQ(f, BandFrame(model, slot, 0));
+        for (const Bytes& f : BandFrames(slot)) EXPECT_EQ(f, EqBandFrame(model, slot, 0));
         bool switchedOn = false;
         for (const Bytes& f : SetFrames()) switchedOn |= f == SetFrame(slot, 28, 1);
         EXPECT_TRUE(switchedOn) << int(slot);
