@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -312,6 +313,53 @@ TEST_F(EqTab, AChangeOnOneSpeakerOfALinkGroupGoesToTheOtherTwo) {
     for (const Bytes& f : SetFrames()) EXPECT_NE(f[1], 4) << "a frame to the left surround";
     EXPECT_EQ(controller->Speaker(4).bqMode, 0);
     EXPECT_DOUBLE_EQ(CommGetBqLevel(controller->Handle(), 0, 4), 0.0);
+}
+
+// Where the send bounds a value, every member still gets what the edited
+// speaker got: "Reset" loads band 2 with width 9 and band 4 with slope 1,
+// which go out as 4 and 3; band 1 dragged to 20 Hz goes out as 25 Hz.
+TEST_F(EqTab, LinkedSpeakersGetTheBoundedValuesTheEditedOneGot) {
+    Connect();
+    panel.marked = {1, 2, 3};  // L, R, C
+    controller->ParameterDispatch(158, 1.0f);
+    controller->ParameterDispatch(162, 1.0f);
+    Open(0);
+    SwitchEqOn();
+    struct Edit {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Edit edits[] = {
+        {"Reset", [&] { QTest::mouseClick(tab->resetButton(), Qt::LeftButton); }},
+        {"band 1 to 20 Hz", [&] { Drag(0, QPoint(-40, HandleAt(0).y())); }},
+    };
+    const int32_t h = controller->Handle();
+    for (const Edit& e : edits) {
+        e.act();
+        ASSERT_TRUE(Settled()) << e.what;
+        const eq::SpeakerEq model = ModelOf(*tab);
+        for (uint8_t slot : {0, 1, 2}) {
+            // What the engine holds for the speaker, and the table the speaker keeps.
+            EXPECT_DOUBLE_EQ(CommGetBqWidth(h, 1, slot), 4.0) << e.what << ", slot " << int(slot);
+            EXPECT_EQ(CommGetBqSlope(h, 3, slot), 3) << e.what << ", slot " << int(slot);
+            const auto kept = net->Sim().SpeakerAt(slot)->coefficients;
+            for (int b = 0; b < 4; ++b)
+                for (int st = 0; st < 3; ++st)
+                    for (int c = 0; c < 5; ++c)
+                        ASSERT_EQ(kept.values[static_cast<std::size_t>(15 * b + 5 * st + c)], model.fixedCoefficients[b][st][c])
+                            << e.what << ", slot " << int(slot) << " band " << b;
+            // Each frame that carried it: by band or whole.
+            int frames = 0;
+            for (const Bytes& f : SetFrames()) {
+                if (f[1] != slot || (f[3] != eq::kBandGroup && f[3] != eq::kTableGroup)) continue;
+                EXPECT_TRUE(IsModelFrame(f, model)) << e.what << ", slot " << int(slot);
+                ++frames;
+            }
+            EXPECT_GT(frames, 0) << e.what << ", slot " << int(slot);
+        }
+        ClearFrames();
+    }
+    for (uint8_t slot : {0, 1, 2}) EXPECT_DOUBLE_EQ(CommGetBqCFreq(h, 0, slot), 25.0) << int(slot);
 }
 
 TEST_F(EqTab, TheCurveShowsTheBandGainAtItsCentreAndIsFlatAtZeroGain) {
