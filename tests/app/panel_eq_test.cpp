@@ -1,6 +1,7 @@
 // The EQ tab in the whole window against nym-sim's 5.1 network (device d has
 // role d + 1: L, R, C, Sub, LS, RS): link groups marked with the panel's link
-// buttons reach the speakers those buttons name.
+// buttons reach the speakers those buttons name, and the tab shows what a
+// speaker holds after the network was offline and online again.
 #include <algorithm>
 #include <array>
 #include <set>
@@ -140,6 +141,37 @@ TEST_F(PanelEq, TheLinkButtonsNameRolesAndTheGroupReachesThoseSpeakers) {
     const std::vector<Bytes> frames = SetFrames();
     EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [](const Bytes& f) { return f[1] == 1; }), 0)
         << "frames to R, which is not linked with L";
+}
+
+// C with EQ ON and +6.1 dB at 2 kHz; offline, online: the tab shows EQ ON and
+// lets the bands be edited, as the speaker still holds word 28 = 1.
+TEST_F(PanelEq, EqOnIsShownAfterGoingOfflineAndOnline) {
+    OpenEqOf(QStringLiteral("C"), 2);
+    Click(SpeakerEQTab::kTagEqOn);
+    Click(SpeakerEQTab::kTagBand1 + 2);
+    TypeGain(QStringLiteral("6.1"));
+    ASSERT_TRUE(Settled());
+    ASSERT_EQ(net->Sim().SpeakerAt(2)->Word(kWordBqRemote), 1);
+
+    Click(tag::kToggleOnline);
+    ASSERT_TRUE(WaitFor([&] { return Controller().IsOfflineByUser(); }));
+    Click(tag::kToggleOnline);
+    ASSERT_TRUE(WaitFor([&] { return Controller().IsConnected() && Controller().PresentSpeakers() == 6; }, 20s));
+    ASSERT_TRUE(WaitTicks(3));
+    ClearFrames();
+
+    OpenEqOf(QStringLiteral("C"), 2);
+    Look("eq-after-reconnect");
+    EXPECT_TRUE(Eq()->eqOnButton()->isOn());
+    for (CQMXParamBox* box : {Eq()->gainBox(), Eq()->frequencyBox(), Eq()->typeBox(), Eq()->widthBox()})
+        EXPECT_TRUE(box->isActive()) << box->getCaption().toStdString();
+    EXPECT_TRUE(Eq()->graph()->isEditable());
+    Click(SpeakerEQTab::kTagBand1 + 2);
+    EXPECT_EQ(Eq()->gainBox()->getText().toStdString(), "6.1 dB");
+    // Showing it switched nothing off.
+    ASSERT_TRUE(WaitTicks(5));
+    EXPECT_FALSE(Sent(SetFrame(2, kWordBqRemote, 0)));
+    EXPECT_EQ(net->Sim().SpeakerAt(2)->Word(kWordBqRemote), 1);
 }
 
 }  // namespace
