@@ -496,6 +496,8 @@ void CNymInstallerDlg::ReadSpeakerData(CSpeakerData& record) {
     const int32_t test = CommGetTestSignal(h, s);
     record.pinkNoise = (test & 1) != 0;
     record.auxSignal = (test & 2) != 0;
+    // Whether the host's EQ is in force is the speaker's word too (it outlives a reconnect).
+    record.bqMode = record.previousBqMode = CommGetGlobalEq(h, s) == 1 ? 1 : 0;
     if (record.index == selected_) ctrlSet_.showSpeaker(&record);
 }
 

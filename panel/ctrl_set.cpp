@@ -396,12 +396,12 @@ void CQMXNymSoftCtrlSet::buildLinksAndLocks() {
         const QRect line(select.left(), select.top() + row * 32, select.width(), 28);
         const int32_t t = tag::kSelectionButton0 + speaker;
         auto* b = add(t, new COnOffTextButton(root, RowCell(line, 9, column, 4), listener_, t, skin_.Bitmap(202),
-                                              QString::number(speaker)));
+                                              ShortRoleName(speaker)));
         b->setOnColor(Qc(pal::kAccent));
         b->setFont(toolkit::Font("Arial", 8, true));
-        b->setAccessibleName(QStringLiteral("Link speaker %1").arg(speaker));
         v_->linkButtons[static_cast<std::size_t>(speaker)] = b;
     }
+    refreshLinkButtons();
     const QRect groups = Region(skin::kLayoutLinkGroups);
     for (int g = 0; g < 4; ++g) {
         const int32_t t = 158 + g;
@@ -742,8 +742,7 @@ void CQMXNymSoftCtrlSet::setSelectionColour(int32_t speaker, const QColor& colou
     const bool none = colour.alpha() == 0;
     b->setFrameColor(none ? Qc(pal::kOutline) : colour.lighter(140));
     b->setProperty("linkColour", none ? QVariant() : QVariant(colour));
-    const CSpeakerData* r = controller_ ? &controller_->Speaker(speaker) : nullptr;
-    b->setTextColors(none ? Qc(r && r->present ? pal::kText : pal::kTextDisabled) : colour.lighter(170), Qc(pal::kTextDisabled));
+    b->setTextColors(none ? Qc(taskPresent(speaker) ? pal::kText : pal::kTextDisabled) : colour.lighter(170), Qc(pal::kTextDisabled));
     b->update();
 }
 
@@ -834,18 +833,23 @@ void CQMXNymSoftCtrlSet::setSpeakerButtonPositions(const std::vector<int32_t>& p
     refreshOverview();
 }
 
+// Link button i stands for monitor task i, as the link groups' members do: a
+// group follows the roles, whichever slots the speakers answer on.
+bool CQMXNymSoftCtrlSet::taskPresent(int32_t task) const {
+    const CSpeakerData* r = controller_ ? controller_->SpeakerOfTask(task) : nullptr;
+    return r && r->present;
+}
+
 void CQMXNymSoftCtrlSet::refreshLinkButtons() {
-    for (int32_t speaker = 1; speaker < kLinkMembers; ++speaker) {
-        COnOffTextButton* b = v_->linkButtons[static_cast<std::size_t>(speaker)];
-        const CSpeakerData* r = controller_ ? &controller_->Speaker(speaker) : nullptr;
-        const bool present = r && r->present;
-        // The role where a speaker has the index, else the index itself.
-        b->setTexts(present ? ShortRoleName(r->task) : QString::number(speaker));
+    for (int32_t task = 1; task < kLinkMembers; ++task) {
+        COnOffTextButton* b = v_->linkButtons[static_cast<std::size_t>(task)];
+        const bool present = taskPresent(task);
+        b->setTexts(ShortRoleName(task));
         b->setTextColors(b->property("linkColour").isValid() ? b->property("linkColour").value<QColor>().lighter(170)
                                                              : Qc(present ? pal::kText : pal::kTextDisabled),
                          Qc(pal::kTextDisabled));
-        b->setAccessibleName(present ? QStringLiteral("Link speaker %1 %2").arg(speaker).arg(QString::fromStdString(r->taskName))
-                                     : QStringLiteral("Link speaker %1").arg(speaker));
+        b->setAccessibleName(present ? QStringLiteral("Link %1").arg(QLatin1String(MonitorTaskName(task)))
+                                     : QStringLiteral("Link %1, no speaker").arg(QLatin1String(MonitorTaskName(task))));
     }
 }
 

@@ -107,6 +107,7 @@ private:
     void tellTabsShown();
     void refreshOverview();
     void refreshLinkButtons();
+    bool taskPresent(int32_t task) const;
 
     // What the status line shows, compared on every tick before any text is built.
     enum class StatusKind { kStarting, kSearching, kNotFound, kDemo, kOnline, kConnecting, kOffline, kLost };

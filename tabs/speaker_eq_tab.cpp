@@ -276,13 +276,12 @@ void SpeakerEQTab::onGraph() {
 void SpeakerEQTab::preview() {
     // The curve follows every edit at once; the tick still sends and queues.
     if (handle_ < 0 || !hasSpeaker()) return;
-    setEngineBands();
+    setEngineBands(slot());
     recomputeCurve();
 }
 
-void SpeakerEQTab::setEngineBands() {
+void SpeakerEQTab::setEngineBands(uint8_t s) {
     const int32_t h = handle_;
-    const uint8_t s = slot();
     for (int b = 0; b < bandCount(); ++b) {
         const auto band = static_cast<uint16_t>(b);
         const eq_tab::SentBand out = eq_tab::ClampForSending(bands_[static_cast<std::size_t>(b)]);
@@ -338,7 +337,7 @@ void SpeakerEQTab::tick() {
 void SpeakerEQTab::sendBands() {
     const uint8_t s = slot();
     // A subwoofer has one band: the tab's other three are not its own.
-    setEngineBands();
+    setEngineBands(s);
     bool changed = force_;
     for (int b = 0; b < bandCount(); ++b) {
         const auto i = static_cast<std::size_t>(b);
@@ -368,17 +367,8 @@ void SpeakerEQTab::queueLinkedSpeakers() {
             const auto s = static_cast<uint8_t>(other->index);
             if (std::find(queue_.begin(), queue_.begin() + queueCount_, s) != queue_.begin() + queueCount_) continue;
             if (queueCount_ >= static_cast<int>(queue_.size())) return;
-            for (int b = 0; b < bandCount(); ++b) {
-                const Band& v = bands_[static_cast<std::size_t>(b)];
-                const auto band = static_cast<uint16_t>(b);
-                CommSetBqFilterType(handle_, static_cast<uint32_t>(v.type), band, s);
-                if (eq_tab::IsShelf(v.type))
-                    CommSetBqSlope(handle_, static_cast<uint16_t>(v.width), band, s);
-                else
-                    CommSetBqWidth(handle_, v.width, band, s);
-                CommSetBqCFreq(handle_, v.frequency, band, s);
-                CommSetBqLevel(handle_, v.gain, band, s);
-            }
+            // Exactly what the edited speaker got, clamps included.
+            setEngineBands(s);
             queue_[static_cast<std::size_t>(queueCount_++)] = s;
             // The queue switches its coefficients on: the record says so.
             other->bqMode = 1;

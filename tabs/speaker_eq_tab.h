@@ -54,6 +54,7 @@ public:
     CQMXParamBox* frequencyBox() const { return frequency_; }
     CQMXParamBox* typeBox() const { return type_; }
     CQMXParamBox* widthBox() const { return width_; }
+    const CSpeakerData* speaker() const { return speaker_; }
     int selectedBand() const { return selected_; }
     const eq_tab::Band& band(int b) const { return bands_[static_cast<std::size_t>(b)]; }
     const std::array<float, 2 * eq_tab::kCurvePoints>& curve() const { return curve_; }
@@ -77,7 +78,8 @@ private:
     void changeWidthBySteps(int band, int steps);
     // Hands the band values to the engine and redraws the curve from them.
     void preview();
-    void setEngineBands();
+    // The band values, bounded as they are sent, to the engine for slot `s`.
+    void setEngineBands(uint8_t s);
 
     // The send to the engine and the queue of speakers to update.
     void sendBands();

@@ -7,14 +7,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/eq/payload.h"
-#include "engine/eq/speaker_eq.h"
-#include "engine/frame.h"
 #include "engine/include/nymcomm.h"
 #include "support/controller_fixture.h"
+#include "support/eq_frames.h"
 #include "support/widget_testing.h"
 #include "tabs/interactive_graph.h"
 #include "tabs/speaker_eq_tab.h"
@@ -34,32 +34,9 @@ constexpr uint8_t kSubSlot = 3;  // the 5.1 network's (C) Sub
 
 // The engine's design of what the tab sends, as a fixed table.
 eq::SpeakerEq ModelOf(const SpeakerEQTab& tab) {
-    eq::SpeakerEq model;
-    for (uint16_t b = 0; b < 4; ++b) {
-        const eq_tab::SentBand s = eq_tab::ClampForSending(tab.band(b));
-        model.SetFilterType(b, static_cast<uint32_t>(s.type));
-        if (eq_tab::IsShelf(s.type))
-            model.SetSlope(b, s.slope);
-        else
-            model.SetWidth(b, s.width);
-        model.SetCFreq(b, s.frequency);
-        model.SetLevel(b, s.gain);
-    }
-    EXPECT_TRUE(model.BuildFixedTable());
-    return model;
-}
-
-Bytes BandFrame(const eq::SpeakerEq& model, uint8_t slot, uint16_t band) {
-    uint8_t payload[eq::kTablePayloadBytes];
-    uint8_t buf[frame::kMaxFrame];
-    const std::size_t n = eq::BuildBandPayload(model, band, payload);
-    return Bytes(buf, buf + frame::BuildCoefficients(buf, slot, eq::kBandGroup, payload, n));
-}
-
-// Band word w (0..5) of a one-band frame: F0, device, 'a', 6, band, then pairs.
-int BandWord(const Bytes& f, int w) {
-    const int v = (f[5 + 2 * w] << 7) | f[6 + 2 * w];
-    return v >= 0x2000 ? v - 0x4000 : v;
+    std::array<eq_tab::Band, eq_tab::kBands> bands;
+    for (int b = 0; b < eq_tab::kBands; ++b) bands[static_cast<std::size_t>(b)] = tab.band(b);
+    return EqModelOf(bands);
 }
 
 class EqTab : public ControllerTest {
@@ -152,9 +129,9 @@ TEST_F(EqTab, DraggingBandThreeWhileBandOneIsSelectedSendsBandThree) {
     const eq::SpeakerEq model = ModelOf(*tab);
     const std::vector<Bytes> frames = BandFrames(0);
     ASSERT_EQ(frames.size(), 1u);
-    EXPECT_EQ(frames[0], BandFrame(model, 0, 2));
-    EXPECT_EQ(BandWord(frames[0], 2) * 1000 + BandWord(frames[0], 1), tab->band(2).frequency);
-    EXPECT_EQ(BandWord(frames[0], 5), static_cast<int>(tab->band(2).gain * 100.0));
+    EXPECT_EQ(frames[0], EqBandFrame(model, 0, 2));
+    EXPECT_EQ(EqBandWord(frames[0], 2) * 1000 + EqBandWord(frames[0], 1), tab->band(2).frequency);
+    EXPECT_EQ(EqBandWord(frames[0], 5), static_cast<int>(tab->band(2).gain * 100.0));
     EXPECT_EQ(SetFrames().back(), SetFrame(0, 28, 1));
 
     // What the speaker keeps is the engine's table for those values.
@@ -200,11 +177,11 @@ TEST_F(EqTab, BandsAreClampedOnTheWayToTheSpeaker) {
     const std::vector<Bytes> frames = BandFrames(0);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0][4], 0);
-    EXPECT_EQ(BandWord(frames[0], 0), eq_tab::kParametric);
-    EXPECT_EQ(BandWord(frames[0], 3), 400);
+    EXPECT_EQ(EqBandWord(frames[0], 0), eq_tab::kParametric);
+    EXPECT_EQ(EqBandWord(frames[0], 3), 400);
     EXPECT_EQ(frames[1][4], 2);
-    EXPECT_EQ(BandWord(frames[1], 0), eq_tab::kLowShelf);
-    EXPECT_EQ(BandWord(frames[1], 4), 3);
+    EXPECT_EQ(EqBandWord(frames[1], 0), eq_tab::kLowShelf);
+    EXPECT_EQ(EqBandWord(frames[1], 4), 3);
 }
 
 TEST_F(EqTab, TheFrequencyBoxEndsAt25And19953Hz) {
@@ -327,7 +304,7 @@ TEST_F(EqTab, AChangeOnOneSpeakerOfALinkGroupGoesToTheOtherTwo) {
                 for (int c = 0; c < 5; ++c)
                     ASSERT_EQ(kept.values[static_cast<std::size_t>(15 * b + 5 * s + c)], model.fixedCoefficients[b][s][c])
                         << "slot " << int(slot) << " band " << b;
-        for (const Bytes& f : BandFrames(slot)) EXPECT_EQ(f, BandFrame(model, slot, 0));
+        for (const Bytes& f : BandFrames(slot)) EXPECT_EQ(f, EqBandFrame(model, slot, 0));
         bool switchedOn = false;
         for (const Bytes& f : SetFrames()) switchedOn |= f == SetFrame(slot, 28, 1);
         EXPECT_TRUE(switchedOn) << int(slot);
@@ -336,6 +313,53 @@ TEST_F(EqTab, AChangeOnOneSpeakerOfALinkGroupGoesToTheOtherTwo) {
     for (const Bytes& f : SetFrames()) EXPECT_NE(f[1], 4) << "a frame to the left surround";
     EXPECT_EQ(controller->Speaker(4).bqMode, 0);
     EXPECT_DOUBLE_EQ(CommGetBqLevel(controller->Handle(), 0, 4), 0.0);
+}
+
+// Where the send bounds a value, every member still gets what the edited
+// speaker got: "Reset" loads band 2 with width 9 and band 4 with slope 1,
+// which go out as 4 and 3; band 1 dragged to 20 Hz goes out as 25 Hz.
+TEST_F(EqTab, LinkedSpeakersGetTheBoundedValuesTheEditedOneGot) {
+    Connect();
+    panel.marked = {1, 2, 3};  // L, R, C
+    controller->ParameterDispatch(158, 1.0f);
+    controller->ParameterDispatch(162, 1.0f);
+    Open(0);
+    SwitchEqOn();
+    struct Edit {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Edit edits[] = {
+        {"Reset", [&] { QTest::mouseClick(tab->resetButton(), Qt::LeftButton); }},
+        {"band 1 to 20 Hz", [&] { Drag(0, QPoint(-40, HandleAt(0).y())); }},
+    };
+    const int32_t h = controller->Handle();
+    for (const Edit& e : edits) {
+        e.act();
+        ASSERT_TRUE(Settled()) << e.what;
+        const eq::SpeakerEq model = ModelOf(*tab);
+        for (uint8_t slot : {0, 1, 2}) {
+            // What the engine holds for the speaker, and the table the speaker keeps.
+            EXPECT_DOUBLE_EQ(CommGetBqWidth(h, 1, slot), 4.0) << e.what << ", slot " << int(slot);
+            EXPECT_EQ(CommGetBqSlope(h, 3, slot), 3) << e.what << ", slot " << int(slot);
+            const auto kept = net->Sim().SpeakerAt(slot)->coefficients;
+            for (int b = 0; b < 4; ++b)
+                for (int st = 0; st < 3; ++st)
+                    for (int c = 0; c < 5; ++c)
+                        ASSERT_EQ(kept.values[static_cast<std::size_t>(15 * b + 5 * st + c)], model.fixedCoefficients[b][st][c])
+                            << e.what << ", slot " << int(slot) << " band " << b;
+            // Each frame that carried it: by band or whole.
+            int frames = 0;
+            for (const Bytes& f : SetFrames()) {
+                if (f[1] != slot || (f[3] != eq::kBandGroup && f[3] != eq::kTableGroup)) continue;
+                EXPECT_TRUE(IsModelFrame(f, model)) << e.what << ", slot " << int(slot);
+                ++frames;
+            }
+            EXPECT_GT(frames, 0) << e.what << ", slot " << int(slot);
+        }
+        ClearFrames();
+    }
+    for (uint8_t slot : {0, 1, 2}) EXPECT_DOUBLE_EQ(CommGetBqCFreq(h, 0, slot), 25.0) << int(slot);
 }
 
 TEST_F(EqTab, TheCurveShowsTheBandGainAtItsCentreAndIsFlatAtZeroGain) {
