@@ -79,13 +79,17 @@ int32_t* CNymInstallerDlg::FaderField() {
     return &wanted_.volume;
 }
 
-void CNymInstallerDlg::PointFaderAtSource() {
+bool CNymInstallerDlg::FaderLocked() const {
     // The level source comes from the speakers: anything but 1..3 is the volume.
+    const int32_t source = wanted_.levelSource >= 1 && wanted_.levelSource <= 3 ? wanted_.levelSource : 0;
+    return ((wanted_.lockMask[0] >> kFaderLockBit[static_cast<std::size_t>(source)]) & 1) != 0;
+}
+
+void CNymInstallerDlg::PointFaderAtSource() {
     const int32_t source = wanted_.levelSource >= 1 && wanted_.levelSource <= 3 ? wanted_.levelSource : 0;
     wanted_.volume = *FaderField();
     ctrlSet_.displayUpdate(tag::kLevelSource, static_cast<float>(source == 0 ? 3 : source - 1));
-    if (!ctrlSet_.isParamBoxOpen())
-        ctrlSet_.setControlEnabled(tag::kFader, ((wanted_.lockMask[0] >> kFaderLockBit[static_cast<std::size_t>(source)]) & 1) == 0);
+    if (!ctrlSet_.isParamBoxOpen()) ctrlSet_.setControlEnabled(tag::kFader, !FaderLocked());
 }
 
 void CNymInstallerDlg::ShowFader() { ctrlSet_.displayUpdate(tag::kFader, FaderOfVolume(wanted_.volume)); }
@@ -103,7 +107,7 @@ void CNymInstallerDlg::RefreshLockButtons() {
         ctrlSet_.displayUpdate(lock.tag, static_cast<float>((wanted_.lockMask[static_cast<std::size_t>(lock.mask)] >> lock.bit) & 1));
 }
 
-void CNymInstallerDlg::BuildPresetList() {
+void CNymInstallerDlg::RebuildPresetList() {
     presetList_.clear();
     char name[256];
     for (int32_t index = 0; index < kPresetCount; ++index) {
@@ -111,11 +115,16 @@ void CNymInstallerDlg::BuildPresetList() {
         CommGetPresetName(handle_, name, static_cast<uint16_t>(index), sizeof name);
         name[sizeof name - 1] = '\0';
         const bool locked = index < kLockablePresets && ((wanted_.lockMask[2] >> index) & 1);
-        QString text = QString::fromLatin1(name);
+        const QString& demoName = demoPresetNames_[static_cast<std::size_t>(index)];
+        QString text = demo_ && !demoName.isEmpty() ? demoName : QString::fromLatin1(name);
         if (locked) text += QStringLiteral(" [Lck]");
         presetList_.push_back({text, index + 1, index >= 15 ? 1 : 0, locked});
     }
     ctrlSet_.setPresetList(presetList_);
+}
+
+void CNymInstallerDlg::BuildPresetList() {
+    RebuildPresetList();
     // The current preset comes from the speakers: outside 1..32 the first entry.
     const int32_t current = wanted_.currentPreset;
     ctrlSet_.selectPreset(current >= 1 && current <= kPresetCount ? current : 1);

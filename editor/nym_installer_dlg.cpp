@@ -57,6 +57,7 @@ CNymInstallerDlg::CNymInstallerDlg(CQMXCtrlSetInterface& ctrlSet, QTimer* timer)
     speakerButtons_.fill(-1);
     ctrlSet_.displayUpdate(tag::kFader, 1.0f);
     ctrlSet_.setControlEnabled(tag::kFader, false);  // until the first full read
+    ctrlSet_.setControlText(tag::kLevelEntry, QString());  // no level is known yet
     links_.Load(dataFolder_ + "EqLinks.ini");
 }
 
@@ -232,6 +233,7 @@ void CNymInstallerDlg::Poll() {
     } else if (connected_) {
         hasBeenConnected_ = true;
         if (wantedDirty_) SendChangedFields();
+        if (reread_.pending) ContinueReread();
         if (CommIsSpeakerGlobalDataNew(handle_)) ReadGlobalData();
         if (CSpeakerData* record = SelectedSpeaker(); record && CommIsSpeakerLocalDataNew(handle_, static_cast<uint8_t>(record->index)))
             ReadSpeakerData(*record);

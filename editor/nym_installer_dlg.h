@@ -46,6 +46,11 @@ public:
     void ReadAllData();
     // Sends a speaker record's local settings to the engine (setup and EQ tabs).
     void SpeakerPush(int32_t slot);
+    // A speaker took a new monitor task (setup tab): the panel's positions, cards and tabs follow it.
+    void SpeakerTaskChanged(int32_t slot);
+    // Asks every present speaker for its words and shows the answers; a moment
+    // later the whole panel is read again. After the resets.
+    void RereadNetwork();
     void SetParameterLock(int32_t parameter, bool locked);
     bool ParameterLocked(int32_t parameter) const;
 
@@ -89,6 +94,8 @@ private:
     void StartDemo();
     void PromptReconnect();
     void ReadEveryPresentSpeaker(bool waitForReplies);
+    // One poll step of a pending RereadNetwork.
+    void ContinueReread();
     void ReadSpeakerIdentity(int32_t slot);
     void ReadSpeakerData(CSpeakerData& record);
     void ReadWantedFromEngine();
@@ -103,9 +110,13 @@ private:
     void RefreshBassManagement(bool available);
     void RefreshLockButtons();
     void RefreshMuteButtons();
+    // The preset list from the names; Build also selects the current preset, Rebuild keeps the user's selection.
     void BuildPresetList();
+    void RebuildPresetList();
     void ShowFader();
     void PointFaderAtSource();
+    // Whether lock mask 0 locks the level the fader drives.
+    bool FaderLocked() const;
     void SetMuteButton(const CSpeakerData& record, bool on);
     void SetSoloButton(const CSpeakerData& record, bool on);
     void RefreshAllMuteLabel();
@@ -127,6 +138,7 @@ private:
     void OnLockButton(int32_t tag, float value);
     void OnFrontPanelSwitch(int32_t tag, float value);
     void OnReset(int32_t tag, float value);
+    bool ConfirmFullReset();
     void OnSetupType(int32_t tag, float value);
     void OnImmediateChoice(int32_t tag, float value);
     void OnComPort(int32_t tag, float value);
@@ -187,6 +199,14 @@ private:
     bool inTick_ = false;
     int32_t step_ = kCreate;
 
+    // RereadNetwork in progress: answers are read as they come until the deadline.
+    struct Reread {
+        bool pending = false;
+        uint32_t deadline = 0;
+    } reread_;
+
     std::string portName_;
     std::vector<PresetEntry> presetList_;
+    // Names stored in demo mode, by entry; empty: the name on file. The demo writes nothing to disk.
+    std::array<QString, 32> demoPresetNames_{};
 };

@@ -1,14 +1,16 @@
 // The main panel's parameter dispatch: a control change (tag, value) becomes
 // a change of the wanted panel state, sent on the next tick, or an engine
 // call at once.
-#include <cstdio>
-
 #include <QGuiApplication>
+#include <QTimer>
+
+#include "app/messages.h"
 
 #include "editor/bass_management.h"
 #include "editor/choice_tables.h"
 #include "editor/nym_installer_dlg.h"
 #include "editor/panel_tags.h"
+#include "editor/preset_name.h"
 #include "tabs/speaker_names.h"
 #include "engine/include/nymcomm.h"
 
@@ -17,7 +19,7 @@ namespace {
 constexpr int kResetPauseMs = 3000;
 constexpr int32_t kSubFilterValues = 7;
 constexpr int32_t kPresetCount = 32;
-constexpr std::array<int32_t, 3> kReferenceLevelLockBit = {4, 5, 6};
+constexpr int32_t kUserPresets = 15;
 
 bool Pressed(float value) { return value == 1.0f; }
 // A list's value is the index of its chosen entry.
@@ -87,6 +89,12 @@ void CNymInstallerDlg::ParameterDispatch(int32_t t, float value) {
 }
 
 void CNymInstallerDlg::OnFader(int32_t, float value) {
+    // A locked level takes no change, whichever way it comes (fader, keys,
+    // typed read-out, a screen reader): the level it holds shows again.
+    if (FaderLocked()) {
+        if (!ctrlSet_.isParamBoxOpen()) ShowFader();
+        return;
+    }
     wanted_.volume = VolumeOfFader(value);
     *FaderField() = wanted_.volume;
     if (!ctrlSet_.isParamBoxOpen()) ctrlSet_.displayUpdate(tag::kFader, value);
@@ -175,7 +183,8 @@ void CNymInstallerDlg::OnLockButton(int32_t t, float value) {
         int16_t& mask = wanted_.lockMask[static_cast<std::size_t>(lock.mask)];
         mask = static_cast<int16_t>(value == 1.0f ? (mask | (1 << lock.bit)) : (mask & ~(1 << lock.bit)));
         wantedDirty_ = true;
-        if (lock.mask == 2) BuildPresetList();
+        if (lock.mask == 2) RebuildPresetList();
+        if (lock.mask == 0 && !ctrlSet_.isParamBoxOpen()) ctrlSet_.setControlEnabled(tag::kFader, !FaderLocked());
         return;
     }
 }
@@ -188,7 +197,8 @@ void CNymInstallerDlg::OnFrontPanelSwitch(int32_t t, float value) {
         CommSetFrontLock(handle_, on);
 }
 
-// The control set passes the reset buttons on only when pressed.
+// The control set passes the reset buttons on only when pressed. After any
+// reset the speakers are asked what they now hold, and the panel shows that.
 void CNymInstallerDlg::OnReset(int32_t t, float) {
     switch (t) {
     case 100:
@@ -197,8 +207,17 @@ void CNymInstallerDlg::OnReset(int32_t t, float) {
         break;
     case 101: CommResetSpeakers(handle_, 2, 0); break;
     default:
-        CommResetSpeakers(handle_, 3, 0);
-        CommSetDefaultPresetNames(handle_);
+        if (!ConfirmFullReset()) return;
+        if (demo_) {
+            // The demo's own names go; its bands return to the defaults; no file is touched.
+            demoPresetNames_.fill(QString());
+            for (int32_t n = 1; n <= kUserPresets; ++n)
+                demoPresetNames_[static_cast<std::size_t>(n - 1)] = QString::fromLatin1(StoredPresetName(n, QStringLiteral("User")));
+            CommResetSpeakers(handle_, 2, 0);
+        } else {
+            CommResetSpeakers(handle_, 3, 0);
+            CommSetDefaultPresetNames(handle_);
+        }
         for (CSpeakerData& record : speakers_)
             if (record.present) record.taskName = MonitorTaskName(record.task);
         LayoutPositions();
@@ -206,6 +225,25 @@ void CNymInstallerDlg::OnReset(int32_t t, float) {
         PauseTicks(kResetPauseMs);
         break;
     }
+    RereadNetwork();
+}
+
+bool CNymInstallerDlg::ConfirmFullReset() {
+    // No tick runs under the question (as under the lost-link prompt).
+    const bool ticking = timer_ && timer_->isActive();
+    if (ticking) timer_->stop();
+    const int answer = nym::CurrentMessages().Show(
+        ctrlSet_.ownerWindow(), QStringLiteral("FULL RESET"),
+        QStringLiteral("FULL RESET returns every speaker to its factory settings and erases:\n"
+                       "- the volume, reference levels, setup, bass management, sync, sensitivity, sleep, standby and backlight\n"
+                       "- every lock\n"
+                       "- each speaker's room position, test signal, delay, calibration, level, treble, bass, LFE settings and EQ\n"
+                       "- all stored presets, and the user preset names%1\n\n"
+                       "Do you want to continue?")
+            .arg(demo_ ? QString() : QStringLiteral(" (Preset.ini is rewritten)")),
+        nym::kSymbolWarning, nym::kButtonsYesNo);
+    if (ticking) timer_->start();
+    return answer == nym::kAnswerYes;
 }
 
 void CNymInstallerDlg::OnSetupType(int32_t, float value) {
@@ -246,42 +284,35 @@ void CNymInstallerDlg::OnStore(int32_t, float value) {
     if (number < 1 || number > kPresetCount) return;
     wanted_.presetToStore = static_cast<int16_t>(number);
     wantedDirty_ = true;
-    // "#n" and blanks to four characters; a name that already starts with such a prefix has it replaced.
-    char prefix[16];
-    std::snprintf(prefix, sizeof prefix, "#%d  ", number);
-    prefix[4] = '\0';
-    const QByteArray text = ctrlSet_.controlText(tag::kStoreNameField).toLatin1();
-    int earlier = 0;
-    const bool hasPrefix = std::sscanf(text.constData(), "#%d", &earlier) == 1;
-    const QByteArray name = QByteArray(prefix) + (hasPrefix ? text.mid(4) : text);
-    CommSetPresetName(handle_, name.constData(), static_cast<uint16_t>(number - 1));
-    BuildPresetList();
+    const QByteArray name = StoredPresetName(number, ctrlSet_.controlText(tag::kStoreNameField));
+    if (demo_)
+        demoPresetNames_[static_cast<std::size_t>(number - 1)] = QString::fromLatin1(name);  // the demo writes no file
+    else
+        CommSetPresetName(handle_, name.constData(), static_cast<uint16_t>(number - 1));
+    RebuildPresetList();  // the user's selection stays where it is
 }
 
 void CNymInstallerDlg::OnLevelSource(int32_t t, float) {
     if (t == 129) {
         wanted_.levelSource = 0;
-        if (!ctrlSet_.isParamBoxOpen()) ShowFader();
-        ctrlSet_.setControlEnabled(tag::kFader, true);
     } else {
-        const auto level = static_cast<std::size_t>(t - 126);
-        wanted_.volume = wanted_.referenceLevel[level];
-        if (!ctrlSet_.isParamBoxOpen()) ShowFader();
+        wanted_.volume = wanted_.referenceLevel[static_cast<std::size_t>(t - 126)];
         wanted_.levelSource = t - 126 + 1;
-        ctrlSet_.setControlEnabled(tag::kFader, ((wanted_.lockMask[0] >> kReferenceLevelLockBit[level]) & 1) == 0);
     }
+    if (!ctrlSet_.isParamBoxOpen()) ShowFader();
+    ctrlSet_.setControlEnabled(tag::kFader, !FaderLocked());
     wantedDirty_ = true;
 }
 
 void CNymInstallerDlg::OnLinkGroup(int32_t t, float value) {
     if (!Pressed(value)) return;
     ctrlSet_.moveMarkedSpeakers(t == 161 ? -1 : t - 158, links_);
-    linksChanged_ = true;
+    if (!demo_) linksChanged_ = true;  // the demo writes nothing to disk
 }
 
 void CNymInstallerDlg::OnGroupEnable(int32_t t, float value) {
     links_.Group(t - tag::kGroupEnable1).enabled = value != 0.0f;
-    linksChanged_ = true;
+    if (!demo_) linksChanged_ = true;
 }
 
 // ---- Solo and mute ----------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QRegularExpression>
+#include <QValidator>
 
 #include "dialogs/com_port_dlg.h"
 #include "dialogs/software_dlg.h"
@@ -12,6 +13,8 @@
 #include "editor/eq_links.h"
 #include "editor/nym_installer_dlg.h"
 #include "editor/panel_tags.h"
+#include "editor/preset_name.h"
+#include "panel/fader_scale.h"
 #include "panel/role_names.h"
 #include "panel/port_device.h"
 #include "panel/skin_container.h"
@@ -124,6 +127,13 @@ constexpr int32_t kPressOnly[] = {tag::kToggleOnline, tag::kRefreshSpeakers, 100
 
 QColor Qc(QRgb rgb) { return QColor::fromRgba(rgb); }
 
+// Takes no more of a preset name than the speakers keep.
+class PresetNameValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override { return PresetNameFits(input) ? Acceptable : Invalid; }
+};
+
 }  // namespace
 
 struct CQMXNymSoftCtrlSet::Views {
@@ -221,6 +231,9 @@ void CQMXNymSoftCtrlSet::buildMaster() {
     v_->fader = add(tag::kFader, new toolkit::CSlider(root, Region(skin::kLayoutFader), listener_, tag::kFader,
                                                       skin_.Bitmap(600), skin_.Bitmap(510)));
     v_->fader->setAccessibleName(QStringLiteral("Master level"));
+    const QRect track = Region(skin::kLayoutFader);
+    const int scaleLeft = Region(skin::kLayoutMaster).left() + 4;
+    new FaderScale(root, QRect(scaleLeft, track.top(), track.left() - 2 - scaleLeft, track.height()), v_->fader, kMinDb, kMaxDb);
 
     const QRect captions = Region(skin::kLayoutLevelCaption);
     const char* const captionTexts[] = {"Main", "Level"};
@@ -320,7 +333,10 @@ void CQMXNymSoftCtrlSet::buildPresets() {
     v_->factory->setAccessibleName(QStringLiteral("Factory presets"));
     v_->user = add(140, new toolkit::COnOffButton(root, {x + 104, pages.top() + 8, 96, 26}, listener_, 140, skin_.Bitmap(121)));
     v_->user->setAccessibleName(QStringLiteral("User presets"));
-    v_->typedName = add(65, new toolkit::CTextEdit(root, {x, pages.top() + 8, right - x, 26}, listener_, 65, QStringLiteral("Empty")));
+    // "Empty" is only the fields' placeholder, never a name; the speakers keep 15 characters of a name.
+    v_->typedName = add(65, new toolkit::CTextEdit(root, {x, pages.top() + 8, right - x, 26}, listener_, 65, QString()));
+    v_->typedName->setPlaceholderText(QStringLiteral("Empty"));
+    v_->typedName->setValidator(new PresetNameValidator(v_->typedName));
     v_->typedName->setAccessibleName(QStringLiteral("New preset name"));
     v_->typedName->setToolTip(QStringLiteral("Name for the preset to store"));
     v_->categories = add(63, new CQMXListMenu(root, {x, pages.top() + 42, 100, 200}, listener_, 63, 1, {100}, {Qt::AlignLeft}));
@@ -328,13 +344,13 @@ void CQMXNymSoftCtrlSet::buildPresets() {
     v_->presetList = add(64, new CQMXListMenu(root, {x + 108, pages.top() + 42, right - x - 108, 200}, listener_, 64, 1,
                                               {right - x - 108}, {Qt::AlignLeft}));
     v_->presetList->setAccessibleName(QStringLiteral("Preset list"));
-    v_->selectedName = add(59, new toolkit::CTextEdit(root, {x, pages.bottom() - 33, right - x - 104, 26}, listener_, 59,
-                                                      QStringLiteral("Empty")));
+    v_->selectedName = add(59, new toolkit::CTextEdit(root, {x, pages.bottom() - 33, right - x - 104, 26}, listener_, 59, QString()));
+    v_->selectedName->setPlaceholderText(QStringLiteral("Empty"));
     v_->selectedName->setReadOnly(true);
     v_->selectedName->setAccessibleName(QStringLiteral("Selected preset"));
     // 60 holds the name the store writes: the text typed into 65.
     v_->storeName = add(tag::kStoreNameField, new toolkit::CTextEdit(root, {x, pages.bottom() - 33, 10, 10}, listener_,
-                                                                     tag::kStoreNameField, QStringLiteral("Empty")));
+                                                                     tag::kStoreNameField, QString()));
     v_->storeName->setAccessibleName(QStringLiteral("Preset name to store"));
     v_->storeName->hide();
     const QRect action(right - 96, pages.bottom() - 35, 96, 30);
@@ -617,7 +633,7 @@ void CQMXNymSoftCtrlSet::fillPresetList() {
         shownNumbers_.push_back(e.number);
     }
     v_->presetList->setEntries(rows);
-    v_->selectedName->setText(rows.isEmpty() ? QStringLiteral("Empty") : rows.front());
+    v_->selectedName->setText(rows.isEmpty() ? QString() : rows.front());
 }
 
 void CQMXNymSoftCtrlSet::onStorePressed() {
@@ -717,6 +733,8 @@ void CQMXNymSoftCtrlSet::displayUpdate(int32_t t, float value) {
 }
 
 void CQMXNymSoftCtrlSet::setControlEnabled(int32_t t, bool enabled) {
+    // The read-out is the fader's other way in: it takes entries exactly when the fader does.
+    if (t == tag::kFader) v_->readout->setMouseEnabled(enabled);
     if (auto* box = dynamic_cast<CQMXParamBox*>(view(t)))
         box->setActive(enabled);
     else if (CControl* c = control(t))
@@ -762,7 +780,10 @@ void CQMXNymSoftCtrlSet::setPresetList(const std::vector<PresetEntry>& entries) 
     presets_ = entries;
     const int row = static_cast<int>(v_->presetList->getValue());
     fillPresetList();
-    if (row < v_->presetList->getRowCount()) v_->presetList->setValue(static_cast<float>(row));
+    if (row < v_->presetList->getRowCount()) {
+        v_->presetList->setValue(static_cast<float>(row));
+        v_->selectedName->setText(v_->presetList->getCell(row, 0));
+    }
 }
 
 void CQMXNymSoftCtrlSet::selectPreset(int32_t number) {

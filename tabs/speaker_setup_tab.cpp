@@ -251,6 +251,7 @@ void SpeakerSetupTab::valueChanged(toolkit::CControl* control) {
             CommSetSpeakerName(handle_, static_cast<uint8_t>(task), static_cast<uint8_t>(r.index));
         r.SetTask(task);
         r.SetTaskName(MonitorTaskName(task));
+        if (controller_ != nullptr) controller_->SpeakerTaskChanged(r.index);
         break;
     }
     case kRoomPos: r.SetPosition(index); break;

@@ -1,5 +1,8 @@
 // The search for the speakers as the user meets it: the COM port dialog with
 // its scan, Demo, Demo/Surround, Rescan and Exit, and the lost link's prompt.
+#include <filesystem>
+#include <fstream>
+
 #include <QEventLoop>
 #include <QLabel>
 #include <QTimer>
@@ -8,6 +11,7 @@
 #include "editor/panel_tags.h"
 #include "support/panel_fixture.h"
 #include "widgets/kick_text_button.h"
+#include "widgets/list_menu.h"
 #include "widgets/toolkit/text_edit.h"
 
 namespace nym::test {
@@ -140,6 +144,68 @@ TEST_F(PanelSearch, ALostLinkAsksAndNoLeavesItOfflineUntilGoOnline) {
     ASSERT_TRUE(WaitTicks(3));
     EXPECT_TRUE(StatusLine().contains(QStringLiteral("Online"))) << StatusLine().toStdString();
     EXPECT_EQ(messages.Shown().size(), 1u);
+}
+
+// Before any level is read the read-out claims none; the demo's level then shows.
+TEST_F(PanelSearch, TheReadOutShowsNoLevelBeforeOneIsRead) {
+    Start();
+    ASSERT_TRUE(NothingFound());
+    auto* field = ByTag<toolkit::CTextEdit>(tag::kLevelEntry);
+    EXPECT_EQ(field->text().toStdString(), "");
+    EXPECT_FALSE(field->isEnabled());
+    Look("nothing-read");
+    Press(kComActionDemo);
+    ASSERT_TRUE(WaitFor([&] { return field->text() == QStringLiteral("-12.0 dB"); })) << field->text().toStdString();
+    EXPECT_TRUE(field->isEnabled());
+}
+
+// The demo keeps what it changes in memory: a stored preset name, link
+// groups and a full reset leave the data folder as it was.
+TEST_F(PanelSearch, DemoChangesNothingOnDisk) {
+    std::string names;
+    for (int n = 1; n <= 32; ++n) names += (n == 1 ? std::string("#1  Mixing") : "#" + std::to_string(n) + (n < 10 ? "  " : " ") + "Line") + "\n";
+    dir.Write("Preset.ini", names);
+    Start();
+    ASSERT_TRUE(NothingFound());
+    Press(kComActionDemoSurround);
+    ASSERT_TRUE(WaitFor([&] { return Controller().IsConnected() && Controller().PresentSpeakers() == 6; }));
+    const auto onDisk = [&] {
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            if (entry.path().filename() != "NYMSETTINGS.INI") files.push_back(entry.path().filename().string());
+        return files;
+    };
+    ASSERT_TRUE(WaitTicks(3));
+    const std::vector<std::string> before = onDisk();
+
+    Click(62);
+    ClickRow(63, 0);
+    ClickRow(64, 3);  // preset 4
+    auto* name = ByTag<toolkit::CTextEdit>(65);
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("DemoTest"));
+    QTest::keyClick(name, Qt::Key_Return);
+    Click(58);
+    ASSERT_TRUE(ByTag(tag::kStore)->isVisible());  // "#4  Line" is a named preset: asked first
+    Click(tag::kStore);
+    ASSERT_TRUE(WaitFor([&] { return ByTag<CQMXListMenu>(64)->getCell(3, 0) == QStringLiteral("#4  DemoTest"); }));
+    Click(141);
+    Click(142);
+    Click(158);  // link group 1
+    Click(162);
+    ASSERT_TRUE(WaitTicks(10));
+    Look("demo-stored");
+
+    messages.Answer(kAnswerYes);
+    Click(102);  // FULL RESET
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_FALSE(messages.Shown()[0].text.contains(QStringLiteral("Preset.ini")));
+    ASSERT_TRUE(WaitFor([&] { return ByTag<CQMXListMenu>(64)->getCell(3, 0) == QStringLiteral("#4  User"); }));
+    ASSERT_TRUE(WaitTicks(10));
+
+    EXPECT_EQ(onDisk(), before);
+    std::ifstream ini(dir.Path() + "/Preset.ini");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(ini), {}), names);
 }
 
 }  // namespace

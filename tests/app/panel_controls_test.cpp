@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QLabel>
 #include <QTest>
 
@@ -11,6 +13,7 @@
 #include "editor/panel_state.h"
 #include "editor/panel_tags.h"
 #include "panel/ctrl_set.h"
+#include "panel/fader_scale.h"
 #include "panel/skin_container.h"
 #include "tabs/speaker_log_tab.h"
 #include "support/panel_fixture.h"
@@ -43,12 +46,6 @@ protected:
         auto* c = dynamic_cast<toolkit::CControl*>(ByTag(tag));
         return c ? c->getValue() : -1.0f;
     }
-    void ClickRow(int tag, int row) {
-        auto* list = ByTag<CQMXListMenu>(tag);
-        const int h = list->viewport()->height() / CQMXListMenu::kRowsPerPage;
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(list->viewport()->width() / 2, row * h + h / 2));
-    }
-    QString Text(int tag) { return ByTag<toolkit::CTextEdit>(tag)->text(); }
     // The store frame for preset n went out.
     bool Stored(int n) {
         const std::vector<Bytes> frames = SetFrames();
@@ -318,6 +315,235 @@ TEST_F(Panel51, EveryControlCarriesItsNameAndTag) {
         }
     }
     EXPECT_GT(checked, 100);
+}
+
+// With a level locked, the fader and its read-out are greyed, and no way in
+// changes the level: keys, typing, or a screen reader setting either one.
+TEST_F(Panel51, ALockedReferenceLevelTakesNoChangeFromAnyWayIn) {
+    Click(72);   // lock reference level 1
+    Click(126);  // "Lvl 1 Ref.": the fader drives reference level 1
+    ASSERT_TRUE(WaitFor([&] { return net->Sim().SpeakerAt(0)->Word(3) == 1 && (net->Sim().SpeakerAt(0)->Word(15) & (1 << 4)); }));
+    auto* fader = ByTag<toolkit::CSlider>(tag::kFader);
+    auto* field = ByTag<toolkit::CTextEdit>(tag::kLevelEntry);
+    EXPECT_FALSE(fader->isEnabled());
+    EXPECT_FALSE(field->isEnabled());
+    Look("locked-reference-level");
+    const int stored = net->Sim().SpeakerAt(0)->Word(4);
+    const QString shown = field->text();
+    ASSERT_EQ(shown, CQMXNymSoftCtrlSet::levelText(FaderOfVolume(stored)));
+    ASSERT_TRUE(WaitTicks(5));
+    ClearFrames();
+
+    struct Way {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Way ways[] = {
+        {"typing into the read-out",
+         [&] {
+             field->setFocus();
+             field->selectAll();
+             QTest::keyClicks(field, QStringLiteral("-10"));
+             QTest::keyClick(field, Qt::Key_Return);
+         }},
+        {"a key on the fader",
+         [&] {
+             fader->setFocus();
+             QTest::keyClick(fader, Qt::Key_Up);
+         }},
+        {"a screen reader setting the fader",
+         [&] { QAccessible::queryAccessibleInterface(fader)->valueInterface()->setCurrentValue(toolkit::CSlider::kSteps * 4 / 5); }},
+        {"a screen reader setting the read-out",
+         [&] { QAccessible::queryAccessibleInterface(field)->setText(QAccessible::Value, QStringLiteral("-10")); }},
+    };
+    for (const Way& way : ways) {
+        way.act();
+        EXPECT_EQ(FramesAfter(0), std::vector<Bytes>{}) << way.name;
+        EXPECT_EQ(net->Sim().SpeakerAt(0)->Word(4), stored) << way.name;
+        EXPECT_EQ(field->text(), shown) << way.name;
+        EXPECT_EQ(VolumeOfFader(fader->getValue()), stored) << way.name;
+    }
+
+    // Unlocked, the same typing sets the level.
+    Click(72);
+    ASSERT_TRUE(WaitFor([&] { return field->isEnabled() && fader->isEnabled(); }));
+    ClearFrames();
+    ways[0].act();
+    ASSERT_TRUE(WaitFor([&] { return net->Sim().SpeakerAt(0)->Word(4) == 100; }));
+}
+
+// The name field takes no more than the speaker keeps (15 characters after
+// the "#n  " prefix); the file, the speaker and the list then agree.
+TEST_F(Panel51, APresetNameIsCutToWhatTheSpeakerKeeps) {
+    struct Case {
+        const char* typed;
+        const char* field;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ1234", "ABCDEFGHIJKLMNO", "#3  ABCDEFGHIJKLMNO"},
+        {"#7  abcdefghijklmnopqrst", "#7  abcdefghijklmno", "#3  abcdefghijklmno"},
+        {"Short", "Short", "#3  Short"},
+    };
+    Click(62);
+    auto* name = ByTag<toolkit::CTextEdit>(65);
+    for (const Case& c : cases) {
+        ClickRow(64, 2);  // preset 3
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QString::fromLatin1(c.typed));
+        EXPECT_EQ(name->text().toStdString(), c.field) << c.typed;
+        QTest::keyClick(name, Qt::Key_Return);
+        ClearFrames();
+        StoreSelected();
+        ASSERT_TRUE(WaitFor([&] { return Stored(3); })) << c.typed;
+        const std::string body = std::string(c.stored).substr(4);
+        ASSERT_TRUE(WaitFor([&] { return net->Sim().SpeakerAt(0)->PresetName(2) == body; }))
+            << c.typed << ": " << net->Sim().SpeakerAt(0)->PresetName(2);
+        std::ifstream ini(dir.Path() + "/Preset.ini");
+        std::string line;
+        for (int i = 0; i < 3; ++i) std::getline(ini, line);
+        EXPECT_EQ(line, c.stored) << c.typed;
+        EXPECT_EQ(ByTag<CQMXListMenu>(64)->getCell(2, 0).toStdString(), c.stored);
+    }
+}
+
+// A store leaves the selection where the user put it, and a field left
+// empty names nothing: "Empty" is only its placeholder.
+TEST_F(Panel51, StoreKeepsTheSelectionAndAnEmptyFieldIsNoName) {
+    ClickRow(63, 0);
+    ClickRow(64, 1);
+    Click(tag::kRecall);  // the current preset is #2
+    ASSERT_TRUE(WaitFor([&] { return net->Sim().SpeakerAt(0)->Word(10) == 2; }));
+    Click(62);
+    auto* name = ByTag<toolkit::CTextEdit>(65);
+    EXPECT_EQ(name->text().toStdString(), "");
+    EXPECT_EQ(name->placeholderText().toStdString(), "Empty");
+    ClickRow(64, 2);
+    ASSERT_TRUE(Text(59).startsWith(QStringLiteral("#3")));
+    ClearFrames();
+    Click(58);  // "#3  User": stored at once
+    ASSERT_TRUE(WaitFor([&] { return Stored(3); }));
+    ASSERT_TRUE(WaitTicks(10));
+    Look("stored-without-name");
+    auto* list = ByTag<CQMXListMenu>(64);
+    EXPECT_EQ(list->getValue(), 2.0f);
+    EXPECT_TRUE(Text(59).startsWith(QStringLiteral("#3"))) << Text(59).toStdString();
+    EXPECT_FALSE(list->getCell(2, 0).contains(QStringLiteral("Empty"))) << list->getCell(2, 0).toStdString();
+    EXPECT_EQ(net->Sim().SpeakerAt(0)->PresetName(2), "");
+
+    // The next store goes to the same preset, not to the current one.
+    ClearFrames();
+    StoreSelected();
+    ASSERT_TRUE(WaitFor([&] { return Stored(3); }));
+    EXPECT_FALSE(Stored(2));
+}
+
+// FULL RESET asks first, naming what it erases; after it the panel, the
+// setup tab and the preset list show what the speakers then hold.
+TEST_F(Panel51, FullResetAsksFirstThenThePanelShowsWhatTheSpeakersHold) {
+    // Away from the factory settings: -30 dB, bass management on, delay locked, L's test signal on, a preset name.
+    auto* field = ByTag<toolkit::CTextEdit>(tag::kLevelEntry);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("-30"));
+    QTest::keyClick(field, Qt::Key_Return);
+    Click(tag::kBassOn);
+    Click(77);  // lock delay
+    QTest::mouseClick(ByTag<toolkit::CControl>(118)->widget(), Qt::LeftButton);  // speaker L in the setup tab
+    ASSERT_TRUE(WaitFor([&] { return ByTag<toolkit::COptionMenu>(170)->currentText() == QStringLiteral("L Front"); }));
+    Click(169);  // Test on
+    Click(62);
+    ClickRow(64, 2);
+    auto* name = ByTag<toolkit::CTextEdit>(65);
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Vocals"));
+    QTest::keyClick(name, Qt::Key_Return);
+    StoreSelected();
+    const auto master = [&] { return *net->Sim().SpeakerAt(0); };
+    ASSERT_TRUE(WaitFor([&] {
+        const sim::Speaker m = master();
+        return m.Word(0) == 300 && (m.Word(2) & (1 << 11)) && (m.Word(16) & 1) && m.Word(17) != 0 && m.PresetName(2) == "Vocals";
+    }));
+    ASSERT_TRUE(WaitTicks(5));
+
+    // No: nothing is sent and nothing changes.
+    messages.Answer(kAnswerNo);
+    ClearFrames();
+    Click(102);
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    const ShownMessage& asked = messages.Shown()[0];
+    EXPECT_EQ(asked.caption.toStdString(), "FULL RESET");
+    for (const char* erased : {"factory settings", "volume", "lock", "delay", "EQ", "presets", "Preset.ini"})
+        EXPECT_TRUE(asked.text.contains(QLatin1String(erased))) << erased << " in " << asked.text.toStdString();
+    EXPECT_EQ(asked.buttons, kButtonsYesNo);
+    ASSERT_TRUE(WaitTicks(5));
+    EXPECT_EQ(ReceivedFrames(net->Sim(), 'S'), std::vector<Bytes>{});
+    EXPECT_EQ(field->text().toStdString(), "-30.0 dB");
+
+    // Yes: the reset goes out, and the window then shows what the speakers hold.
+    messages.Answer(kAnswerYes);
+    Click(102);
+    EXPECT_EQ(ReceivedFrames(net->Sim(), 'S'), (std::vector<Bytes>{Frame(0, 'S', {0, 'U', 3})}));
+    const sim::Speaker reset = master();
+    ASSERT_EQ(reset.Word(0), 200);  // the factory's: -20 dB, no bass management, no locks, no test signal
+    ASSERT_EQ(reset.Word(2) & (1 << 11), 0);
+    ASSERT_EQ(reset.Word(16), 0);
+    ASSERT_EQ(reset.Word(17), 0);
+    const QString level = CQMXNymSoftCtrlSet::levelText(FaderOfVolume(reset.Word(0)));
+    EXPECT_TRUE(WaitFor([&] { return field->text() == level && Value(169) == 0.0f && Value(176) == 0.0f; }, 5s));
+    EXPECT_EQ(field->text(), level);
+    EXPECT_EQ(Value(tag::kBassOn), 0.0f);
+    EXPECT_EQ(Value(77), 0.0f);
+    EXPECT_EQ(Value(169), 0.0f);
+    EXPECT_EQ(Value(176), 0.0f);  // the setup tab's delay lock
+    EXPECT_EQ(ByTag<CQMXListMenu>(64)->getCell(2, 0).toStdString(), "#3  User");
+    Look("after-full-reset");
+}
+
+// A speaker given another monitor task moves on the panel: its card, its
+// speaker button and the overview follow the speakers.
+TEST_F(Panel51, ANewMonitorTaskMovesTheSpeakerOnThePanel) {
+    auto* rs = ByTag<toolkit::CControl>(123);
+    ASSERT_EQ(rs->widget()->accessibleName().toStdString(), "Show speaker RS");
+    QTest::mouseClick(rs->widget(), Qt::LeftButton);
+    auto* task = ByTag<toolkit::COptionMenu>(170);
+    ASSERT_TRUE(WaitFor([&] { return task->currentText() == QStringLiteral("R Sur"); }));
+    Choose(170, task->findText(QStringLiteral("C Sur")));
+    ASSERT_TRUE(WaitFor([&] { return net->Sim().SpeakerAt(5)->role == 7; }));
+    ASSERT_TRUE(WaitTicks(3));
+    Look("task-changed");
+    EXPECT_EQ(Text(137).toStdString(), "C Sur");
+    EXPECT_EQ(Text(138).toStdString(), "");
+    EXPECT_EQ(rs->widget()->accessibleName().toStdString(), "Show speaker CS");
+    EXPECT_EQ(Value(123), 1.0f);
+    Click(117);
+    QLabel* overview = nullptr;
+    for (QLabel* label : window->FrameParent()->findChildren<QLabel*>())
+        if (label->accessibleName() == QStringLiteral("Network overview")) overview = label;
+    ASSERT_NE(overview, nullptr);
+    EXPECT_TRUE(overview->text().contains(QStringLiteral("C Sur")));
+    EXPECT_FALSE(overview->text().contains(QStringLiteral("R Sur")));
+}
+
+// The scale beside the fader names the level where the handle stands.
+TEST_F(Panel51, TheFaderScaleNumbersStandWhereTheHandleShowsThem) {
+    auto* scale = window->FrameParent()->findChild<FaderScale*>(QStringLiteral("FaderScale"));
+    ASSERT_NE(scale, nullptr);
+    auto* fader = ByTag<toolkit::CSlider>(tag::kFader);
+    auto* field = ByTag<toolkit::CTextEdit>(tag::kLevelEntry);
+    for (const int db : {12, 0, -40, -100}) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::number(db));
+        QTest::keyClick(field, Qt::Key_Return);
+        const QPoint handle = fader->mapTo(window->FrameParent(), fader->handleCentre(fader->getValue()).toPoint());
+        const QPoint mark = scale->mapTo(window->FrameParent(), QPoint(0, static_cast<int>(scale->markY(db))));
+        EXPECT_NEAR(mark.y(), handle.y(), 1) << db;
+    }
+    EXPECT_EQ(FaderScale::markText(12).toStdString(), "+12");
+    EXPECT_EQ(FaderScale::markText(-100).toStdString(), "-100");
+    Look("fader-scale");
 }
 
 }  // namespace

@@ -63,6 +63,11 @@ QRectF CSlider::handleRect(int position) const {
     return QRectF(offset, (height() - handle.height()) / 2, handle.width(), handle.height());
 }
 
+QPointF CSlider::handleCentre(float value) const {
+    const float fraction = std::clamp(value, 0.0F, 1.0F);
+    return handleRect(static_cast<int>(std::lround(fraction * kSteps))).center();
+}
+
 qreal CSlider::along(QPointF point) const {
     return vertical() ? point.y() : point.x();
 }

@@ -17,6 +17,8 @@ public:
             const QPixmap* background);
 
     void setBitmaps(const QPixmap* handle, const QPixmap* background);
+    // Where the handle's centre stands at `value` (0..1), in the slider's coordinates (for a scale beside it).
+    QPointF handleCentre(float value) const;
 
     // setValue is the toolkit's (0..1); Qt's integer position stays inside.
     using CControl::setValue;

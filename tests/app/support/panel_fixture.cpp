@@ -5,8 +5,10 @@
 #include <QPixmap>
 
 #include "panel/ctrl_set.h"
+#include "widgets/list_menu.h"
 #include "widgets/param_box.h"
 #include "widgets/toolkit/option_menu.h"
+#include "widgets/toolkit/text_edit.h"
 
 namespace nym::test {
 
@@ -78,6 +80,18 @@ void PanelTest::Choose(int tag, int index) {
         QTest::keyClick(menu, key);
         ASSERT_NE(menu->currentIndex(), before);
     }
+}
+
+void PanelTest::ClickRow(int tag, int row) {
+    auto* list = ByTag<CQMXListMenu>(tag);
+    ASSERT_NE(list, nullptr);
+    const int h = list->viewport()->height() / CQMXListMenu::kRowsPerPage;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(list->viewport()->width() / 2, row * h + h / 2));
+}
+
+QString PanelTest::Text(int tag) const {
+    auto* field = ByTag<toolkit::CTextEdit>(tag);
+    return field ? field->text() : QString();
 }
 
 std::vector<Bytes> PanelTest::FramesAfter(std::size_t count) {

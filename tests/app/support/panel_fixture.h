@@ -42,6 +42,10 @@ protected:
     void Click(int tag);
     // Chooses entry `index` of the parameter box's menu with the keyboard.
     void Choose(int tag, int index);
+    // A click on row `row` of the list menu with this tag.
+    void ClickRow(int tag, int row);
+    // The text of the text field with this tag.
+    QString Text(int tag) const;
     // The set frames nym-sim received since the last clear.
     std::vector<Bytes> SetFrames() const { return ReceivedFrames(net->Sim(), 'a'); }
     void ClearFrames() { net->Sim().ClearReceived(); }
