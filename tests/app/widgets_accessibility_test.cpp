@@ -164,6 +164,30 @@ TEST_F(Accessibility, StatesAndValuesFollowTheControls) {
     EXPECT_TRUE(listener.calls.empty());
 }
 
+// AT-SPI readers take a combo box's value from the selected item of its list:
+// that item is the current entry, however the entry was chosen.
+TEST_F(Accessibility, OptionMenuExposesItsEntryAsTheSelectedItemOfItsList) {
+    QAccessibleInterface* menu = accessible(type->menu());
+    ASSERT_EQ(menu->childCount(), 1);
+    QAccessibleInterface* list = menu->child(0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    const auto selected = [&] {
+        QStringList names;
+        for (int i = 0; i < list->childCount(); ++i)
+            if (list->child(i)->state().selected) names << list->child(i)->text(QAccessible::Name);
+        return names;
+    };
+    EXPECT_EQ(selected(), QStringList{"Band Off"});
+    type->setIndex(2);
+    EXPECT_EQ(selected(), QStringList{"Notch"});
+    type->menu()->setFocus();
+    QTest::keyClick(type->menu(), Qt::Key_Up);
+    EXPECT_EQ(selected(), QStringList{"Parametric"});
+    EXPECT_EQ(menu->text(QAccessible::Name), "Type");
+    EXPECT_EQ(menu->text(QAccessible::Value), "Parametric");
+}
+
 TEST_F(Accessibility, ChangesMadeThroughAccessibilityReachTheListener) {
     accessible(fader)->valueInterface()->setCurrentValue(toolkit::CSlider::kSteps / 2);
     ASSERT_EQ(listener.calls.size(), 1U);
