@@ -12,6 +12,7 @@
 #include "engine/include/nymcomm.h"
 #include "panel/skin_container.h"
 #include "tabs/parameter_listing.h"
+#include "tabs/speaker_names.h"
 #include "widgets/kick_text_button.h"
 #include "widgets/multi_line_display.h"
 #include "widgets/toolkit/fonts.h"
@@ -62,11 +63,11 @@ SpeakerLogTab::SpeakerLogTab(QWidget* parent, const QRect& rect, const CQMXGUICo
 
     second_ = new CQMXMultiLineDisplay(this, QRect(kSideLeft, kMargin, kWidth - kSideLeft - kMargin, 58), this,
                                        kSecondDisplay);
-    second_->setAccessibleName(QStringLiteral("Notes"));
+    second_->setAccessibleName(QStringLiteral("Speaker"));
     second_->setBackColor(QColor(toolkit::palette::kField));
     second_->setFontColor(QColor(toolkit::palette::kTextSecondary));
     second_->setLineSpacing(1);
-    second_->setLines({QStringLiteral("line 1"), QStringLiteral("line 2"), QStringLiteral("line 3")});
+    showSpeakerLines();
 
     logfile_ = new CKickTextButton(this, QRect(kSideLeft, 88, 110, 40), this, kGetLogfile, nullptr,
                                    QStringLiteral("Get"), QStringLiteral("Logfile"));
@@ -107,8 +108,28 @@ QStringList SpeakerLogTab::buildListing() const {
     return ParameterListing([h, s](int i) { return CommGetParameter(h, s, static_cast<uint32_t>(i)); });
 }
 
+// The second display says whose listing this is and which file "Get Logfile" writes.
+void SpeakerLogTab::showSpeakerLines() {
+    if (slot() < 0) {
+        second_->setLines({QStringLiteral("No speaker selected")});
+        return;
+    }
+    const CSpeakerData& r = *record_;
+    const char* model = ModelName(r.modelType);
+    second_->setLines({QStringLiteral("%1, slot %2%3")
+                           .arg(QString::fromStdString(r.taskName))
+                           .arg(r.index)
+                           .arg(r.master ? QStringLiteral(", master") : QString()),
+                       QStringLiteral("%1, serial %2")
+                           .arg(model != nullptr ? QString::fromLatin1(model).trimmed() : QString())
+                           .arg(QString::fromStdString(r.serialText)),
+                       QStringLiteral("Log file: %1.txt").arg(LogFileBaseName(r))});
+}
+
 void SpeakerLogTab::refresh() {
-    if (!shown_ || slot() < 0) return;
+    if (!shown_) return;
+    showSpeakerLines();
+    if (slot() < 0) return;
     listing_->setLines(buildListing());
     listing_->resize(listing_->width(), listing_->contentHeight());
 }

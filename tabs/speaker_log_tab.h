@@ -55,6 +55,7 @@ private:
     // The slot the listing is of, or -1 without a speaker in a valid slot.
     int slot() const;
     QStringList buildListing() const;
+    void showSpeakerLines();
     void writeLogFile();
 
     CSpeakerData* record_ = nullptr;

@@ -78,27 +78,23 @@ CQMXListMenu::CQMXListMenu(QWidget* parent, const QRect& rect, toolkit::CControl
 
 void CQMXListMenu::setRows(const std::vector<QStringList>& rows) {
     rowCount_ = static_cast<int>(rows.size());
-    // The model is padded to whole pages with empty rows, which cannot be selected.
-    const int pages = std::max(1, (rowCount_ + kRowsPerPage - 1) / kRowsPerPage);
+    // The model holds the entries only (a screen reader reads no blank rows);
+    // the last page shows empty space below them.
     {
         const QSignalBlocker quiet(selectionModel());
         model_->clear();
-        model_->setRowCount(pages * kRowsPerPage);
+        model_->setRowCount(rowCount_);
         model_->setColumnCount(columns_);
         for (int row = 0; row < rowCount_; ++row) {
             for (int column = 0; column < columns_; ++column) {
+                const auto at = static_cast<size_t>(column);
                 auto* item = new QStandardItem(rows[static_cast<size_t>(row)].value(column));
+                item->setData(static_cast<int>(at < alignments_.size() ? alignments_[at] : Qt::AlignLeft), Qt::TextAlignmentRole);
                 model_->setItem(row, column, item);
             }
         }
-        for (int row = 0; row < model_->rowCount(); ++row) {
-            for (int column = 0; column < columns_; ++column) {
-                const auto at = static_cast<size_t>(column);
-                const Qt::Alignment alignment = at < alignments_.size() ? alignments_[at] : Qt::AlignLeft;
-                model_->setData(model_->index(row, column), static_cast<int>(alignment), Qt::TextAlignmentRole);
-            }
-        }
     }
+    top_ = 0;
     updateGeometries();
     setMin(0.0F);
     setMax(static_cast<float>(std::max(0, rowCount_ - 1)));
@@ -135,7 +131,7 @@ int CQMXListMenu::getPage() const {
 }
 
 int CQMXListMenu::getPageCount() const {
-    return model_->rowCount() / kRowsPerPage;
+    return std::max(1, (rowCount_ + kRowsPerPage - 1) / kRowsPerPage);
 }
 
 void CQMXListMenu::setPage(int page) {
@@ -197,6 +193,11 @@ void CQMXListMenu::updateGeometries() {
     verticalHeader()->setMinimumSectionSize(1);
     verticalScrollBar()->setSingleStep(kRowsPerPage);
     verticalScrollBar()->setPageStep(kRowsPerPage);
+    // Every page starts at its first row, the last one too: the range ends one
+    // past the last page's first row, because the table scrolls its last row
+    // to the bottom when the scroll bar stands at its end.
+    const int lastTop = (getPageCount() - 1) * kRowsPerPage;
+    verticalScrollBar()->setRange(0, lastTop > 0 ? lastTop + 1 : 0);
     int used = 0;
     for (int column = 0; column < columns_; ++column) {
         const auto at = static_cast<size_t>(column);

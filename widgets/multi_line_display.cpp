@@ -1,9 +1,11 @@
 #include "widgets/multi_line_display.h"
 
+#include "widgets/multi_line_display_accessible.h"
 #include "widgets/toolkit/bitmaps.h"
 #include "widgets/toolkit/fonts.h"
 #include "widgets/toolkit/palette.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -21,6 +23,7 @@ constexpr int kMargin = 4;
 CQMXMultiLineDisplay::CQMXMultiLineDisplay(QWidget* parent, const QRect& rect, toolkit::CControlListener* listener,
                                            int tag)
     : QLabel(parent), CControl(this, listener, tag), color_(toolkit::palette::kText) {
+    installMultiLineDisplayAccessibility();
     setGeometry(rect);
     setTextFormat(Qt::PlainText);
     setFont(toolkit::Font("Arial", 11));
@@ -35,9 +38,14 @@ CQMXMultiLineDisplay::CQMXMultiLineDisplay(QWidget* parent, const QRect& rect, t
 }
 
 void CQMXMultiLineDisplay::setLines(const QStringList& lines) {
+    const QString before = text();
     lines_ = lines;
     // The label's text is what accessibility reads; the painting is ours.
     setText(lines_.join(QLatin1Char('\n')));
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent changed(this, 0, before, text());
+        QAccessible::updateAccessibility(&changed);
+    }
     update();
 }
 

@@ -2,7 +2,8 @@
 // A display of text lines, left-aligned from the top, one text height plus
 // the line spacing apart. It takes no clicks; its text can be copied (context
 // menu or Ctrl+C), because a service engineer passes listings on.
-// Accessibility reads the lines as the display's text.
+// Accessibility reads the lines as the display's text; a display with a
+// caption as its accessible name is a read-only text field named by it.
 #include "widgets/toolkit/control.h"
 
 #include <QLabel>

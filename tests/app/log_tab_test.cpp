@@ -147,9 +147,13 @@ TEST_F(LogTab, ShowsTheSpeakersWordsAndTheSecondDisplaysLines) {
     EXPECT_EQ(lines[10], " 8 Multi Parameter  0x0000FF");
     EXPECT_EQ(lines[23], "18 Delay                  75");
     EXPECT_GE(tab->listing()->height(), tab->listing()->contentHeight());
-    EXPECT_EQ(tab->secondDisplay()->getLines(), (QStringList{"line 1", "line 2", "line 3"}));
+    // The second display names the speaker and the file "Get Logfile" writes; no placeholder lines.
+    EXPECT_EQ(tab->secondDisplay()->getLines(),
+              (QStringList{QString::fromStdString(controller->Speaker(12).taskName) + ", slot 12", "NYM12, serial 4711",
+                           "Log file: S#12NYM124711.txt"}));
     tab->setSpeaker(&controller->Speaker(0));
     EXPECT_EQ(tab->listing()->getLines()[23], "18 Delay                 150");
+    EXPECT_EQ(tab->secondDisplay()->getLines().value(2), "Log file: M#00NYM1512345.txt");
     Screenshot("log_master");
 }
 

@@ -164,6 +164,54 @@ TEST_F(Accessibility, StatesAndValuesFollowTheControls) {
     EXPECT_TRUE(listener.calls.empty());
 }
 
+// AT-SPI readers take a combo box's value from the selected item of its list:
+// that item is the current entry, however the entry was chosen.
+TEST_F(Accessibility, OptionMenuExposesItsEntryAsTheSelectedItemOfItsList) {
+    QAccessibleInterface* menu = accessible(type->menu());
+    ASSERT_EQ(menu->childCount(), 1);
+    QAccessibleInterface* list = menu->child(0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    const auto selected = [&] {
+        QStringList names;
+        for (int i = 0; i < list->childCount(); ++i)
+            if (list->child(i)->state().selected) names << list->child(i)->text(QAccessible::Name);
+        return names;
+    };
+    EXPECT_EQ(selected(), QStringList{"Band Off"});
+    type->setIndex(2);
+    EXPECT_EQ(selected(), QStringList{"Notch"});
+    type->menu()->setFocus();
+    QTest::keyClick(type->menu(), Qt::Key_Up);
+    EXPECT_EQ(selected(), QStringList{"Parametric"});
+    EXPECT_EQ(menu->text(QAccessible::Name), "Type");
+    EXPECT_EQ(menu->text(QAccessible::Value), "Parametric");
+}
+
+// A display named by a caption is a read-only text field: the caption is its
+// name and every line stays readable as its text.
+TEST_F(Accessibility, CaptionedMultiLineDisplayIsAReadOnlyTextFieldWithItsLines) {
+    auto* versions = new CQMXMultiLineDisplay(window.get(), QRect(500, 270, 180, 80), nullptr, 207);
+    versions->setAccessibleName("Versions");
+    versions->setLines({"Application 1.05", "Boot 1.02"});
+    QAccessibleInterface* field = accessible(versions);
+    EXPECT_EQ(field->role(), QAccessible::EditableText);
+    EXPECT_EQ(field->text(QAccessible::Name), "Versions");
+    EXPECT_EQ(field->text(QAccessible::Description), "tag 207");
+    EXPECT_TRUE(field->state().readOnly);
+    EXPECT_TRUE(field->state().multiLine);
+    QAccessibleTextInterface* text = field->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()), "Application 1.05\nBoot 1.02");
+    int start = 0;
+    int end = 0;
+    EXPECT_EQ(text->textAtOffset(20, QAccessible::LineBoundary, &start, &end), "Boot 1.02");
+    versions->setLines({"Application 1.06"});
+    EXPECT_EQ(text->text(0, text->characterCount()), "Application 1.06");
+    // Without a caption the lines are the name, as for any label.
+    EXPECT_EQ(accessible(listing)->textInterface()->text(0, 13), "line 1\nline 2");
+}
+
 TEST_F(Accessibility, ChangesMadeThroughAccessibilityReachTheListener) {
     accessible(fader)->valueInterface()->setCurrentValue(toolkit::CSlider::kSteps / 2);
     ASSERT_EQ(listener.calls.size(), 1U);

@@ -5,6 +5,7 @@
 #include "widgets/progress_bar_view.h"
 #include "widgets/strata900_progress_bar_view.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPainter>
@@ -36,8 +37,10 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
+    // The middle of row `row` on its page, whether or not the row holds an entry.
     QPoint rowCentre(int row) const {
-        return list->visualRect(list->model()->index(row, 0)).center();
+        const int height = list->viewport()->height() / CQMXListMenu::kRowsPerPage;
+        return {list->viewport()->width() / 2, (row % CQMXListMenu::kRowsPerPage) * height + height / 2};
     }
     RecordingListener listener;
     std::unique_ptr<QWidget> window;
@@ -69,6 +72,30 @@ TEST_F(Lists, ClickSelectsPageTimesTenPlusRowAndEmptyRowsCannotBeChosen) {
     // The chosen row clicked again is chosen again.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(11));
     EXPECT_EQ(listener.values(), std::vector<float>{11.0F});
+}
+
+// A screen reader reads the entries and nothing else: no blank rows that fill a page.
+TEST_F(Lists, AccessibilityExposesTheEntriesOnly) {
+    showWindow();
+    for (const int count : {2, 13}) {
+        // A list of its own each time: Qt refreshes the cells it hands out only while a reader listens.
+        list = new CQMXListMenu(window.get(), QRect(0, 0, 300, 250), &listener, 64, 1, {}, {Qt::AlignLeft});
+        list->setEntries(presets(count));
+        static_cast<QWidget*>(list)->show();
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list);
+        ASSERT_NE(table, nullptr);
+        ASSERT_NE(table->tableInterface(), nullptr);
+        EXPECT_EQ(table->tableInterface()->rowCount(), count);
+        for (int row = 0; row < table->tableInterface()->rowCount(); ++row) {
+            QAccessibleInterface* cell = table->tableInterface()->cellAt(row, 0);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_FALSE(cell->text(QAccessible::Name).isEmpty()) << count << " row " << row;
+        }
+    }
+    // The last page still starts at its first row, with the empty space below.
+    list->setPage(1);
+    EXPECT_EQ(list->rowAt(1), 10);
+    EXPECT_EQ(list->rowAt(list->viewport()->height() / 2), -1);
 }
 
 TEST_F(Lists, TenRowsFillTheViewAndScrollingMovesByWholePages) {

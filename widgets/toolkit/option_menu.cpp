@@ -31,6 +31,7 @@ COptionMenu::COptionMenu(QWidget* parent, const QRect& rect, CControlListener* l
     setPalette(colours);
     // Mouse, keyboard and accessibility all end in a new current index.
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
+        selectCurrentInList();
         if (!showingValue() && index >= 0) changeByUser(static_cast<float>(index));
     });
     entriesChanged();
@@ -59,6 +60,25 @@ void COptionMenu::addEntry(const QString& entry) {
 void COptionMenu::entriesChanged() {
     setMin(0.0F);
     setMax(static_cast<float>(std::max(0, count() - 1)));
+    selectCurrentInList();
+}
+
+QAbstractItemView* COptionMenu::entriesList() {
+    listBuilt_ = true;
+    selectCurrentInList();
+    return view();
+}
+
+void COptionMenu::selectCurrentInList() {
+    // Only a list that exists: building one for every menu at start-up costs.
+    if (!listBuilt_) return;
+    QItemSelectionModel* selection = view()->selectionModel();
+    const QModelIndex current = model()->index(currentIndex(), modelColumn(), rootModelIndex());
+    if (!current.isValid()) {
+        selection->clearSelection();
+    } else if (!selection->isSelected(current)) {
+        selection->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+    }
 }
 
 void COptionMenu::showValue() {
@@ -79,7 +99,7 @@ void COptionMenu::changeEvent(QEvent* event) {
 void COptionMenu::showPopup() {
     // The open list is a window of its own, built on first use: it takes the
     // menu's font and colours here.
-    view()->window()->setFont(font());
+    entriesList()->window()->setFont(font());
     view()->setPalette(palette());
     view()->window()->setPalette(palette());
     listOpen_ = true;

@@ -6,6 +6,8 @@
 
 #include <QComboBox>
 
+class QAbstractItemView;
+
 namespace nym::toolkit {
 
 class COptionMenu : public QComboBox, public CControl {
@@ -18,6 +20,10 @@ public:
     void addEntry(const QString& entry);
     int getNbEntries() const { return count(); }
     int getCurrentIndex() const { return currentIndex(); }
+
+    // The entries' list, built on first use; its selected item is the current
+    // entry, which is how screen readers learn the menu's value.
+    QAbstractItemView* entriesList();
 
     // True while the entries' list is open.
     bool isListOpen() const { return listOpen_; }
@@ -32,8 +38,10 @@ protected:
 
 private:
     void entriesChanged();
+    void selectCurrentInList();
 
     bool listOpen_ = false;
+    bool listBuilt_ = false;
 };
 
 }  // namespace nym::toolkit

@@ -26,7 +26,7 @@ public:
 
     int childCount() const override { return 1; }
     QAccessibleInterface* child(int index) const override {
-        return index == 0 ? QAccessible::queryAccessibleInterface(menu()->view()) : nullptr;
+        return index == 0 ? QAccessible::queryAccessibleInterface(menu()->entriesList()) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
         return child != nullptr && child->object() == menu()->view() ? 0 : -1;
