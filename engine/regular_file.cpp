@@ -1,6 +1,7 @@
 #include "engine/regular_file.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,6 +54,18 @@ std::size_t ReadFully(int fd, void* out, std::size_t n, int* error) {
         got += static_cast<std::size_t>(r);
     }
     return got;
+}
+
+const char* DescribeFileOpen(FileOpen result, int error) {
+    switch (result) {
+    case FileOpen::kOpened: return "";
+    case FileOpen::kCannotOpen:
+    case FileOpen::kCannotStat: return std::strerror(error);
+    case FileOpen::kDirectory: return "a directory";
+    case FileOpen::kNotRegular: return "not a regular file";
+    case FileOpen::kTooLarge: return "too large";
+    }
+    return "";
 }
 
 }  // namespace nym

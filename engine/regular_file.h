@@ -32,6 +32,10 @@ FileOpen OpenRegularFile(const char* path, uint64_t maxBytes, RegularFile& out);
 // of a failed read, else 0.
 std::size_t ReadFully(int fd, void* out, std::size_t n, int* error = nullptr);
 
+// Why a file was refused, for a message: "not a regular file", "a directory",
+// "too large", or the text of `error` when the open or fstat failed ("" for kOpened).
+const char* DescribeFileOpen(FileOpen result, int error);
+
 }  // namespace nym
 
 #endif  // NYM_ENGINE_REGULAR_FILE_H

@@ -2,6 +2,7 @@
 // The skin container: bitmaps by numeric id, shared by every view,
 // and the layout table. Bitmaps are QPixmaps; a lookup of an id that loaded
 // nowhere gives null, and views then draw without a bitmap.
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +15,9 @@
 #include "panel/skin_layout.h"
 
 namespace nym {
+
+// The largest skin file read from a skin folder.
+inline constexpr std::size_t kSkinFileLimit = 64u << 20;
 
 class CQMXGUIContainerInterface {
 public:
@@ -61,14 +65,19 @@ protected:
     // from the compiled-in skin (:/skin/bmp<id>.png), or, with the folder in
     // use, from "bmp%05d.png" and else "bmp%05d.bmp" in the folder. On a
     // high-density screen the 2x drawing (bmp<id>@2x.png, or "bmp%05d@2x.png"
-    // in the folder) is taken where there is one. Nothing is stored when
-    // nothing loads.
+    // in the folder) is taken where there is one. A folder may replace single
+    // bitmaps: an id whose file is missing there, or does not read as an
+    // image, keeps the compiled-in bitmap, and one line on standard error
+    // names the file. Folder files are read only when they are regular files
+    // (a FIFO is never waited on) of at most kSkinFileLimit bytes. Nothing is
+    // stored when nothing loads.
     void LoadBitmap(int id);
 
 private:
     struct Source {
         QString path;         // resource path or file
         qreal ratio = 1.0;    // device pixel ratio of its drawing
+        bool folder = false;  // a file of the skin folder (else compiled in)
     };
     struct Entry {
         std::vector<Source> sources;  // the existing candidates, tried in order

@@ -1,10 +1,19 @@
 // The skin container: all 68 ids load from the compiled-in skin in
-// their order, a skin folder replaces them (png before bmp), an id that loads
-// nowhere gives null, reloading replaces, and the layout table.
+// their order, a skin folder replaces them (png before bmp) one file at a
+// time, a folder file that is missing or cannot be read keeps the compiled-in
+// bitmap, an id that loads nowhere gives null, reloading replaces, and the
+// layout table.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <functional>
 #include <set>
+#include <string>
+#include <thread>
 
 #include <QColor>
 #include <QImage>
@@ -109,9 +118,14 @@ TEST_F(Skin, SkinFolderEnvironmentReplacesTheBackground) {
     ASSERT_NE(background, nullptr);
     EXPECT_EQ(background->size(), QSize(320, 200));
     EXPECT_EQ(background->toImage().pixelColor(5, 5), QColor(Qt::red));
-    // The folder is the skin while it is in use: ids it does not hold load nowhere.
-    EXPECT_EQ(container.Bitmap(500), nullptr);
-    EXPECT_EQ(container.BitmapCount(), 1);
+    // A folder may replace single files: the ids it does not hold keep the compiled-in bitmaps.
+    EXPECT_EQ(container.BitmapCount(), 68);
+    const QPixmap* builtIn = container.Bitmap(500);
+    ASSERT_NE(builtIn, nullptr);
+    CQMXNymSoftGUIContainer plain;
+    ::unsetenv("NYM_SKIN_DIR");
+    plain.LoadSkin();
+    EXPECT_EQ(builtIn->toImage(), plain.Bitmap(500)->toImage());
 }
 
 TEST_F(Skin, PngIsTriedBeforeBmp) {
@@ -172,7 +186,7 @@ TEST_F(Skin, ReloadReplacesEveryBitmap) {
     container.SetSkinFolder(dir.Path());
     container.SetUseSkinFolder(true);
     container.LoadSkin();
-    EXPECT_EQ(container.BitmapCount(), 1);
+    EXPECT_EQ(container.BitmapCount(), 68);
     EXPECT_EQ(container.Bitmap(511)->size(), QSize(320, 200));
     container.SetUseSkinFolder(false);
     container.LoadSkin();
@@ -180,14 +194,59 @@ TEST_F(Skin, ReloadReplacesEveryBitmap) {
     EXPECT_EQ(container.Bitmap(511)->deviceIndependentSize().toSize(), QSize(1400, 860));
 }
 
-TEST_F(Skin, UnreadableFileLoadsNothing) {
-    test::TempDir dir;
-    dir.Write("bmp00511.png", "this is no image");
-    CQMXNymSoftGUIContainer container;
-    container.SetSkinFolder(dir.Path());
-    container.SetUseSkinFolder(true);
-    container.LoadSkin();
-    EXPECT_EQ(container.Bitmap(511), nullptr);
+// A folder file that cannot be used keeps the compiled-in bitmap of its id,
+// with one line on standard error naming the file; a FIFO is not waited on.
+TEST_F(Skin, AFolderFileThatCannotBeUsedKeepsTheBuiltInBitmap) {
+    struct Case {
+        const char* what;
+        std::function<void(const test::TempDir&)> make;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"garbage", [](const test::TempDir& d) { d.Write("bmp00511.png", "this is no image"); }, "cannot be used (not an image"},
+        {"truncated png",
+         [](const test::TempDir& d) {
+             WriteImage(d.File("whole.png"), 64, 64, Qt::red, "PNG");
+             d.Write("bmp00511.png", d.Read("whole.png").substr(0, 60));
+         },
+         "cannot be used (not an image"},
+        {"fifo", [](const test::TempDir& d) { ASSERT_EQ(::mkfifo(d.File("bmp00511.png").c_str(), 0600), 0); },
+         "cannot be used (not a regular file)"},
+        {"missing", [](const test::TempDir& d) { WriteImage(d.File("bmp00500.png"), 8, 8, Qt::red, "PNG"); },
+         "is missing"},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        c.make(dir);
+        // Should the reader open the FIFO after all, a writer hands it garbage
+        // instead of leaving it waiting for ever.
+        std::thread writer;
+        if (std::string(c.what) == "fifo") {
+            writer = std::thread([path = dir.File("bmp00511.png")] {
+                const int fd = ::open(path.c_str(), O_WRONLY);
+                if (fd >= 0) {
+                    (void)!::write(fd, "junk", 4);
+                    ::close(fd);
+                }
+            });
+        }
+        ::testing::internal::CaptureStderr();
+        CQMXNymSoftGUIContainer container;
+        LoadFolder(container, dir.Path());
+        const QPixmap* background = container.Bitmap(511);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        if (writer.joinable()) {
+            const int release = ::open(dir.File("bmp00511.png").c_str(), O_RDONLY | O_NONBLOCK);
+            writer.join();
+            if (release >= 0) ::close(release);
+        }
+        ASSERT_NE(background, nullptr) << c.what;
+        EXPECT_EQ(background->deviceIndependentSize().toSize(), QSize(1400, 860)) << c.what;
+        const std::string line = "skin file " + dir.File("bmp00511.png") + " " + c.says;
+        const std::size_t at = said.find(line);
+        EXPECT_NE(at, std::string::npos) << c.what << ": " << said;
+        EXPECT_EQ(said.find(dir.File("bmp00511.png"), at + line.size()), std::string::npos) << c.what << ": said twice: " << said;
+    }
 }
 
 TEST_F(Skin, UndecodablePngFallsBackToTheBmp) {

@@ -1,5 +1,6 @@
 #include "widgets/toolkit/bitmaps.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -10,16 +11,37 @@
 
 namespace nym::toolkit {
 
-QPixmap readBitmap(const QString& path, const char* format) {
-    QImageReader reader(path, format);
-    reader.setAutoDetectImageFormat(false);
-    QImage image = reader.read();
-    if (image.isNull()) return QPixmap(path);
+namespace {
+
+QPixmap FromImage(QImage image) {
     // A palette image stays 8-bit, a quarter of the memory of 32 bits;
     // drawBitmapPart expands the part it draws.
     const Qt::ImageConversionFlags keep =
         image.format() == QImage::Format_Indexed8 ? Qt::NoFormatConversion : Qt::AutoColor;
     return QPixmap::fromImage(std::move(image), keep);
+}
+
+}  // namespace
+
+QPixmap readBitmap(const QString& path, const char* format) {
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    if (image.isNull()) return QPixmap(path);
+    return FromImage(std::move(image));
+}
+
+QPixmap decodeBitmap(const QByteArray& bytes, const char* format) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    if (!image.isNull()) return FromImage(std::move(image));
+    QPixmap byContent;
+    byContent.loadFromData(bytes);
+    return byContent;
 }
 
 QSizeF logicalSize(const QPixmap& bitmap) {

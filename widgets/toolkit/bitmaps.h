@@ -15,6 +15,8 @@ namespace nym::toolkit {
 // (SVG, JPEG, ...), which costs start-up time. If that fails the content
 // decides, as QPixmap::load does. Null when nothing reads it.
 QPixmap readBitmap(const QString& path, const char* format);
+// The same for the bytes of an image file read elsewhere.
+QPixmap decodeBitmap(const QByteArray& bytes, const char* format);
 
 // The size of `bitmap` in logical pixels.
 QSizeF logicalSize(const QPixmap& bitmap);
