@@ -228,7 +228,9 @@ NYM_API bool CommGetPortName(int32_t h, uint16_t port, char *buffer, int32_t siz
 /* Line errors of the instance's port accumulated since the last clear, over
  * any number of opens: 0x01 receive buffer overflow, 0x02 overrun, 0x04
  * parity, 0x08 framing, 0x10 break, 0x0100 a write cut short after 5 s,
- * 0x8000 the device failed (unplugged). Pseudo-terminals report no line
+ * 0x4000 an open failed because another program (or another instance) holds
+ * the port, 0x8000 the device failed (unplugged). Clear the mask before a
+ * connect to learn why that connect failed. Pseudo-terminals report no line
  * errors. Invalid handle: 0. */
 NYM_API int32_t CommGetComPortErrorState(int32_t h);
 

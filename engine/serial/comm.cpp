@@ -15,9 +15,10 @@ int32_t g_portCount = -1;
 // Ports with a name; port 20 is counted but never named.
 constexpr uint16_t kMaxNamedPort = 19;
 
-int OpenPortDevice(uint16_t port) {
+int OpenPortDevice(uint16_t port, bool& busy) {
+    busy = false;
     char path[kDevicePathCapacity];
-    return DevicePath(port, path, sizeof path) ? tty::OpenExclusive(path) : -1;
+    return DevicePath(port, path, sizeof path) ? tty::OpenExclusive(path, busy) : -1;
 }
 
 }  // namespace
@@ -26,9 +27,11 @@ CComm::~CComm() { Close(); }
 
 bool CComm::Open(uint16_t port) {
     if (IsOpen()) Close();
-    const int fd = OpenPortDevice(port);
+    bool busy = false;
+    const int fd = OpenPortDevice(port, busy);
     if (fd < 0) {
         lastError_ = 0xFFFFFFFFu;
+        if (busy) errorState_ |= kLineErrPortBusy;
         return false;
     }
     fd_ = fd;
@@ -119,7 +122,8 @@ int32_t CComm::CountPorts() {
     if (g_portCount < 0) {
         int32_t highest = 0;
         for (uint16_t port = 1; port <= kMaxPorts; ++port) {
-            const int fd = OpenPortDevice(port);
+            bool busy = false;
+            const int fd = OpenPortDevice(port, busy);
             if (fd < 0) continue;
             tty::Release(fd);
             highest = port;

@@ -22,6 +22,7 @@ inline constexpr uint32_t kLineErrParity = 0x04;
 inline constexpr uint32_t kLineErrFrame = 0x08;
 inline constexpr uint32_t kLineErrBreak = 0x10;
 inline constexpr uint32_t kLineErrTxFull = 0x0100;  // a write was cut short after kWriteTimeoutMs
+inline constexpr uint32_t kLineErrPortBusy = 0x4000;  // an Open failed: someone else holds the port
 inline constexpr uint32_t kLineErrDevice = 0x8000;  // the device failed (unplugged)
 
 // COM numbers that CountPorts tries.
@@ -39,8 +40,8 @@ public:
 
     // Opens COM port (closing this one first if open), applies the line
     // settings and raises DTR. False, with LastError() = -1, when the port
-    // has no device or someone (also this process) holds it; false when the
-    // settings are refused.
+    // has no device or someone (also this process) holds it, the latter also
+    // recorded as kLineErrPortBusy; false when the settings are refused.
     bool Open(uint16_t port) override;
     // Drops DTR, discards both directions' pending bytes, closes. A failed
     // close leaves its errno in LastError(); the port is closed regardless.

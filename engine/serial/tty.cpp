@@ -21,13 +21,22 @@ bool HungUp(int fd) {
 
 }  // namespace
 
-int OpenExclusive(const char* path) {
+int OpenExclusive(const char* path, bool& busy) {
+    busy = false;
     const int fd = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return -1;
+    if (fd < 0) {
+        busy = errno == EBUSY;  // TIOCEXCL set by another holder
+        return -1;
+    }
     // The lock is what makes a second opener fail for everyone: TIOCEXCL
     // alone does not stop root, and a second open in this process gets its
     // own file description, so the lock refuses it as well.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ioctl(fd, TIOCEXCL) != 0) {
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        busy = errno == EWOULDBLOCK;
+        close(fd);
+        return -1;
+    }
+    if (ioctl(fd, TIOCEXCL) != 0) {
         close(fd);
         return -1;
     }

@@ -12,8 +12,8 @@ namespace nym::serial::tty {
 // Opens path exclusively: O_RDWR|O_NOCTTY|O_NONBLOCK|O_CLOEXEC, then an
 // exclusive non-blocking flock, then TIOCEXCL. Returns the descriptor, or -1
 // when the device is missing, held by anyone (this process included) or is
-// not a terminal.
-int OpenExclusive(const char* path);
+// not a terminal; `busy` then tells whether it was held.
+int OpenExclusive(const char* path, bool& busy);
 
 // Undoes OpenExclusive: clears TIOCEXCL and closes (which drops the lock).
 // Returns 0, or the errno of a failed close.

@@ -91,6 +91,8 @@ TEST_F(CommTest, PortIsHeldExclusivelyUntilClosed) {
     EXPECT_FALSE(second.Open(1));
     EXPECT_FALSE(second.IsOpen());
     EXPECT_EQ(second.LastError(), 0xFFFFFFFFu);
+    EXPECT_EQ(second.ErrorState(), kLineErrPortBusy) << "a held port reads as busy";
+    EXPECT_EQ(first.ErrorState(), 0u);
 
     // Opening an open port closes it first instead of fighting our own lock.
     EXPECT_TRUE(first.Open(1));
@@ -123,6 +125,7 @@ TEST_F(CommTest, PortHeldByAnotherProcessDoesNotOpen) {
 
     CComm mine;
     EXPECT_FALSE(mine.Open(1));
+    EXPECT_EQ(mine.ErrorState(), kLineErrPortBusy);
 
     const char go = 'g';
     ASSERT_EQ(write(toChild[1], &go, 1), 1);
@@ -131,6 +134,9 @@ TEST_F(CommTest, PortHeldByAnotherProcessDoesNotOpen) {
     for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) close(fd);
 
     EXPECT_TRUE(mine.Open(1)) << "the other process has let go";
+    EXPECT_EQ(mine.ErrorState(), kLineErrPortBusy) << "kept until cleared, as every line error";
+    mine.ClearErrorState();
+    EXPECT_EQ(mine.ErrorState(), 0u);
 }
 
 TEST_F(CommTest, PortWithoutDeviceFailsAndClosedPortDoesNothing) {
