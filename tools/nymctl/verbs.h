@@ -40,6 +40,7 @@ int PresetName(const Args& args);
 int Versions(const Args& args);
 int FileInfo(const Args& args);
 int Upload(const Args& args);
+int RunMode(const Args& args);
 // Equaliser: verbs_eq.cpp
 int EqShow(const Args& args);
 int EqSet(const Args& args);
