@@ -10,6 +10,7 @@
 namespace nym {
 namespace {
 
+constexpr uint8_t kStatusUpdated = 0;
 constexpr uint8_t kStatusFailed = 2;  // statuses above this stop the stream
 // What a speaker that missed the end of a cut-short stream is recorded with.
 constexpr uint8_t kStatusBlockMissing = 5;
@@ -58,10 +59,14 @@ void CDavizezRemote::HandleVersionReply() {
     if (count > (n - 7) / 3) count = (n - 7) / 3;
     record->count = static_cast<uint8_t>(count);
     std::memcpy(record->components, p + 7, count * 3);
+    version_.answered = 1;
 }
 
 bool CDavizezRemote::GetVersion(uint32_t* serial, uint32_t* major, uint32_t* minor, uint8_t* components,
                                 uint32_t port, uint8_t broadcast) {
+    // The query needs the instance's port: a running link is ended first,
+    // so that nothing goes on sending to a port that is no longer open.
+    EndLink();
     const uint8_t remembered = runMode_;
     const uint8_t device = broadcast ? frame::kBroadcast : 0x00;
     transport_.OpenPort(static_cast<uint16_t>(port), false);
@@ -74,11 +79,13 @@ bool CDavizezRemote::GetVersion(uint32_t* serial, uint32_t* major, uint32_t* min
     const std::size_t n = frame::BuildVersionRequest(txBuffer_);
     transport_.WriteRaw(txBuffer_, n);
     version_.pending = 1;
-    bool heard = false;
+    version_.answered = 0;
     for (int i = 0; i < 4; ++i) {
-        if (PumpReceive()) heard = true;
+        PumpReceive();
         clock::Wait(100);
     }
+    // Bus tokens and other traffic are no answer: only a recorded reply is.
+    const bool heard = version_.answered != 0;
     if (heard) {
         version_.reply = &version_.records[0];
         if (serial) *serial = frame::Get28(version_.reply->serial7);
@@ -234,10 +241,11 @@ const NymUploadResult* CDavizezRemote::UploadFile(const char* fileName, uint8_t 
     if (anyFailed()) runMode_ = kRunLoader;
     if (runMode_ != kRunLoader) SendRunMode(frame::kBroadcast, runMode_);
     // The run mode above follows what the speakers reported; the records
-    // must not claim a whole image where the stream stopped short.
+    // must not claim a whole image where the stream stopped short. Other
+    // answers ("type does not apply") stay as the speakers gave them.
     if (blocksSent < blocksInFile) {
         for (uint8_t i = 0; i < upload_.speakerCount; ++i) {
-            if (upload_.results[i].status <= kStatusFailed) upload_.results[i].status = kStatusBlockMissing;
+            if (upload_.results[i].status == kStatusUpdated) upload_.results[i].status = kStatusBlockMissing;
         }
     }
     clock::Wait(1000);

@@ -48,7 +48,7 @@ bool DescribeFirmwareFile(const char* path, char* text, uint32_t* length) {
         t.Put("ERROR - No file specified");
         return false;
     }
-    // The upload refuses a payload its header could not announce; so does
+    // The upload refuses a payload larger than its type's region; so does
     // the description, so that the two never disagree about a file.
     RegularFile file;
     const FileOpen opened = OpenRegularFile(path, kFirmwareHeaderBytes + kMaxFirmwarePayload, file);
@@ -56,17 +56,21 @@ bool DescribeFirmwareFile(const char* path, char* text, uint32_t* length) {
         t.Put("ERROR while obtaining fileinfo (invalid file)");
         return false;
     }
+    if (length != nullptr) *length = file.size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(file.size);
     if (opened == FileOpen::kTooLarge || file.size == 0) {
         if (file.fd >= 0) ::close(file.fd);
         t.Put("ERROR while obtaining fileinfo (fileLength)");
         return false;
     }
-    if (length != nullptr) *length = static_cast<uint32_t>(file.size);
     uint8_t h[kFirmwareHeaderBytes];
     const std::size_t got = ReadFully(file.fd, h, sizeof h);
     ::close(file.fd);
     if (got < sizeof h) {
         t.Put("ERROR while obtaining fileinfo (read)");
+        return false;
+    }
+    if (file.size - kFirmwareHeaderBytes > RegionSize(h[0])) {
+        t.Put("ERROR while obtaining fileinfo (fileLength)");
         return false;
     }
     return DescribeFirmwareHeader(h, text);
@@ -86,7 +90,8 @@ bool FirmwareReader::Open(const char* path) {
     if (path == nullptr || path[0] == '\0') return false;
     RegularFile file;
     if (OpenRegularFile(path, kFirmwareHeaderBytes + kMaxFirmwarePayload, file) != FileOpen::kOpened) return false;
-    if (file.size <= kFirmwareHeaderBytes || ReadFully(file.fd, header_, sizeof header_) != sizeof header_) {
+    if (file.size <= kFirmwareHeaderBytes || ReadFully(file.fd, header_, sizeof header_) != sizeof header_ ||
+        file.size - kFirmwareHeaderBytes > RegionSize(header_[0])) {
         ::close(file.fd);
         return false;
     }

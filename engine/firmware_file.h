@@ -11,8 +11,10 @@
 namespace nym {
 
 inline constexpr std::size_t kFirmwareHeaderBytes = 7;
-// The upload header carries the payload length in 21 bits.
-inline constexpr uint32_t kMaxFirmwarePayload = (1u << 21) - 1;
+// The largest image of any type: the application region (see RegionSize).
+// Speakers refuse an image larger than its type's region and stay in loader
+// mode, so no such image is ever announced.
+inline constexpr uint32_t kMaxFirmwarePayload = 90112;
 // Room DescribeFirmwareFile needs for its text, terminator included (the
 // longest description or error text is 46 bytes).
 inline constexpr std::size_t kFirmwareTextSize = 64;
@@ -29,10 +31,11 @@ uint32_t RegionSize(uint32_t type);
 // in "Nym15 V1.05 2013/11/4", or writes one of the error texts:
 //   "ERROR - No file specified"                       empty path or nullptr
 //   "ERROR while obtaining fileinfo (invalid file)"   cannot be opened, or not a regular file
-//   "ERROR while obtaining fileinfo (fileLength)"     empty, or a payload longer than
-//                                                     kMaxFirmwarePayload (the upload refuses it)
+//   "ERROR while obtaining fileinfo (fileLength)"     empty, or a payload larger than the
+//                                                     region of its type (the upload refuses it)
 //   "ERROR while obtaining fileinfo (read)"           fewer than 7 bytes
-// length receives the file length in bytes once it is known (may be nullptr).
+// length receives the file length in bytes once it is known, also for a file
+// refused as too large (may be nullptr).
 // True when the description was written and its date is plausible: year
 // 1900..2500, month 1..12, day 1..31 (2013/2/30 passes).
 bool DescribeFirmwareFile(const char* path, char* text, uint32_t* length);
@@ -53,8 +56,8 @@ public:
 
     // Opens path and reads its header. Refused (false, nothing left open):
     // an empty path, a file that cannot be opened or is not a regular file,
-    // a file of 7 bytes or fewer (no payload), and a payload longer than
-    // kMaxFirmwarePayload, which the upload header could not announce.
+    // a file of 7 bytes or fewer (no payload), and a payload larger than the
+    // region of the header's type (RegionSize).
     bool Open(const char* path);
     // The 7 header bytes read by Open.
     const uint8_t* Header() const { return header_; }

@@ -264,8 +264,14 @@ void CDavizezRemote::Disconnect() {
     parser_.ClearTokenPending();
 }
 
+void CDavizezRemote::EndLink() {
+    if (parser_.LinkEstablished() || parser_.HandshakeStep() != 0 || transport_.Port().IsOpen()) Disconnect();
+}
+
 void CDavizezRemote::SetRunMode(uint8_t mode) {
     const bool changed = mode != runMode_;
+    // Sent before a link is dropped below, while the port is still open.
+    if (changed) SendRunMode(0x00, mode);
     if (mode == kRunLoader || mode == kRunTest) {
         if (runMode_ == kRunNormal) Disconnect();
         runMode_ = mode;
@@ -275,7 +281,6 @@ void CDavizezRemote::SetRunMode(uint8_t mode) {
             runMode_ = kRunNormal;
         }
     }
-    if (changed) SendRunMode(0x00, mode);
 }
 
 void CDavizezRemote::ResolveSpeakerLocal(uint8_t slot) {

@@ -38,6 +38,7 @@ void CDavizezRemote::ResetLinkState() {
     upload_.speakerCount = 0;
     globalUploadTimeout_ = 10000;
     version_.pending = 0;
+    version_.answered = 0;
     version_.reply = nullptr;
     version_.count = 0;
 }
@@ -72,6 +73,8 @@ int32_t CDavizezRemote::GetComPortErrorState() {
 void CDavizezRemote::ClearComPortErrorState() { transport_.Port().ClearErrorState(); }
 
 int32_t CDavizezRemote::ProbeCom() {
+    // The probe listens on the instance's port: a running link ends first.
+    EndLink();
     // Only ports 1 to 4 are reported, so a fifth port is not listened on.
     for (uint16_t port = 1; port <= 4; ++port) {
         if (transport_.Base().ProbePort(port)) return port;
@@ -79,6 +82,9 @@ int32_t CDavizezRemote::ProbeCom() {
     return 0;
 }
 
-bool CDavizezRemote::ProbeSpecificCom(uint16_t port) { return transport_.Base().ProbePort(port); }
+bool CDavizezRemote::ProbeSpecificCom(uint16_t port) {
+    EndLink();
+    return transport_.Base().ProbePort(port);
+}
 
 }  // namespace nym

@@ -91,6 +91,9 @@ public:
     bool Tick();
     bool IsConnected() const { return parser_.LinkEstablished(); }
     void Disconnect();
+    // Disconnect when a link, a handshake or an open port would be in the
+    // way of an operation that takes the instance's port.
+    void EndLink();
     void SetRunMode(uint8_t mode);
     int8_t GetRunMode() const { return static_cast<int8_t>(runMode_); }
     void ResolveSpeakerLocal(uint8_t slot);
@@ -196,6 +199,7 @@ private:
         VersionRecord records[kSpeakers] = {};
         uint32_t count = 0;
         uint8_t pending = 0;
+        uint8_t answered = 0;  // a reply was recorded in the running query
         const VersionRecord* reply = nullptr;
     };
     // The non-blocking port search behind InitConnect and GetConnectState.

@@ -246,14 +246,14 @@ NYM_API bool CommSetDefaultPort(int32_t h, uint16_t port);
 
 /* Listens on ports 1 to 4 in turn, up to 2 s each, for the bus token and
  * returns the first port where it is seen, 0 if none. Each port is closed
- * again. Uses the instance's own port: a link it holds is cut (its port is
- * closed, while the instance still counts as connected). Blocks up to 8 s.
- * Invalid handle: 0. */
+ * again. Uses the instance's own port: a link or handshake that runs, or a
+ * port a search holds open, is ended first (CommDisconnect), so connect again
+ * afterwards. Blocks up to 8 s. Invalid handle: 0. */
 NYM_API int32_t CommProbeCom(int32_t h);
 
 /* Whether the bus token is seen on the port within 2 s; the port is closed
- * again. Cuts a link the instance holds, as CommProbeCom does. Blocks up to
- * 2 s. Invalid handle: false. */
+ * again. Ends a running link first, as CommProbeCom does. Blocks up to 2 s.
+ * Invalid handle: false. */
 NYM_API bool CommProbeSpecificCom(int32_t h, uint16_t port);
 
 /* ---- Connecting --------------------------------------------------------- */
@@ -317,7 +317,7 @@ NYM_API bool CommOnTimer(int32_t h);
 
 /* Whether the link is established: true from the tick after the handshake
  * completes until the link is dropped (CommDisconnect, CommInitConnect, run
- * mode 1 or 2, an upload). It stays true after a silence time-out or a failed
+ * mode 1 or 2, an upload, a version query or a probe). It stays true after a silence time-out or a failed
  * device; CommOnTimer's false result reports those. Invalid handle: false. */
 NYM_API bool CommIsConnected(int32_t h);
 
@@ -328,13 +328,14 @@ NYM_API bool CommIsConnected(int32_t h);
 NYM_API void CommDisconnect(int32_t h);
 
 /* Sets the run mode: 1 loader (speakers accept firmware), 2 test, 3 normal
- * (the only mode in which CommOnTimer works). Mode 1 or 2 while in mode 3
- * drops the link first (CommDisconnect). Mode 3 from another mode clears the
- * pending network-word and mute sends and the upload records. When mode
- * differs from the current one, a run-mode message with it goes now to
- * device 0 (the master) if a port is open, which after a dropped link it is
- * not. Other values are sent the same way but leave the engine's mode
- * unchanged. */
+ * (the only mode in which CommOnTimer works). When mode differs from the
+ * current one, a run-mode message with it goes now to device 0 (the master)
+ * if a port is open. Then mode 1 or 2 while in mode 3 drops the link
+ * (CommDisconnect), so the message still reaches the speakers of a running
+ * link. Mode 3 from another mode clears the pending network-word and mute
+ * sends and the upload records. Other values are sent the same way but leave
+ * the engine's mode unchanged. To switch every speaker back to normal mode
+ * when no link runs, see CommGetVersion. */
 NYM_API void CommSetRunMode(int32_t h, uint8_t mode);
 
 /* The run mode last set (1..3), -1 if never set. Invalid handle: -1. */
@@ -855,24 +856,26 @@ NYM_API void CommRefreshSpeakerEQ(int32_t h, uint8_t speaker);
  * it (3 Nym15, 4 Nym6, 5 Keel1, 6 Keel2, 7 Keel4, 8 Nym20, 9 Nym12,
  * 10 Nym25, 12 Keel12, 13 Keel24, 20 Oval10, 21 Oval8, 23 QR12 xLP,
  * 24 Vernier6, 25 Vernier8, 30 Kyte DC3, 31 Kyte DCC, 32 QR212 xLP,
- * 33 Kyte DC1, 34 QR112 xLP; any other: Appl). Uploads and version queries
- * open the given port themselves, without a handshake, and close it at the
- * end; connect again afterwards. */
+ * 33 Kyte DC1, 34 QR112 xLP; any other: Appl). Each type has a region, the
+ * largest image the speakers take: Fpga 4096 bytes, Boot 16384, Test 40960,
+ * every other type 90112. Uploads and version queries open the given port
+ * themselves, without a handshake, and close it at the end; connect again
+ * afterwards. */
 
 /* Describes the file in text (at least 64 bytes, or NULL), such as
  * "Nym15 V1.05 2013/11/4", or gives one of the error texts: "ERROR - No file
  * specified", "ERROR while obtaining fileinfo (invalid file)" (cannot be
- * opened, not a regular file), "... (fileLength)" (empty, or an image over
- * 2097151 bytes, which an upload cannot announce), "... (read)" (shorter than
- * 7 bytes). *length (may be NULL) receives the file length in bytes once it
- * is known. True when the description was written and its date is plausible:
+ * opened, not a regular file), "... (fileLength)" (empty, or an image larger
+ * than the region of its type, which the speakers refuse), "... (read)"
+ * (shorter than 7 bytes). *length (may be NULL) receives the file length in
+ * bytes once it is known, also for a file refused as too large. True when the description was written and its date is plausible:
  * year 1900..2500, month 1..12, day 1..31. Invalid handle: false. */
 NYM_API bool CommGetFileInfo(int32_t h, const char *fileName, char *text, uint32_t *length);
 
 /* Uploads the file to every speaker that registers, on port. The file is
  * checked first: one that cannot be opened as a regular file, has no image
- * (7 bytes or fewer) or an image over 2097151 bytes returns at once with no
- * record in use and nothing sent. Otherwise: drops a link in run mode 3;
+ * (7 bytes or fewer) or an image larger than the region of its type returns
+ * at once with no record in use and nothing sent. Otherwise: drops a link in run mode 3;
  * opens the port; if sendLoaderMode != 0, sends run mode 1 to every speaker
  * (broadcast != 0) or to the master (broadcast == 0) and waits 1 s; sends the
  * upload header (typeFlag != 0 adds 64 to the image type) and listens 2 s for
@@ -886,7 +889,8 @@ NYM_API bool CommGetFileInfo(int32_t h, const char *fileName, char *text, uint32
  * run mode 2 after a test image or 3 after an application image (type 3 and
  * up, or typeFlag set) to every speaker; otherwise the speakers stay in
  * loader mode (run mode 1). When the stream ended before the last block,
- * every registered speaker without a failure gets status 5 (block missing).
+ * every registered speaker that reported success gets status 5 (block
+ * missing); other statuses stay as reported.
  * Waits 1 s and closes the port. Returns the instance's 18 result records,
  * cleared by the next upload and by everything that drops the link. Blocks
  * for the whole upload: about 7.5 s (8.5 s with the loader-mode switch) plus
@@ -900,18 +904,21 @@ NYM_API const NymUploadResult *CommUploadFile(int32_t h, const char *fileName, u
  * callback (the upload itself clears it when it starts). */
 NYM_API void CommAbortUpload(int32_t h);
 
-/* Asks the speakers on port for their firmware versions: opens the port
- * (cutting a link the instance holds, which then still counts as connected),
- * switches to run mode 1 unless already there (sent to every speaker if
- * broadcast != 0, else to the master, then 0.8 s), asks, listens 0.4 s, sends
- * the previous run mode back (3 if none was set), waits 0.8 s and closes the
- * port. True when any byte arrived while listening; bus tokens count too, so
- * true does not promise a version reply. Then *serial, *major and *minor
- * (each may be NULL) receive the first recorded reply's serial number and
- * version (zeros, or an earlier query's, when none came), and components
- * (may be NULL) its up to four (image type, major, minor) triples; bytes
- * beyond them are left as they were. Nothing is written when false. Blocks
- * about 2 s (1.2 s when already in run mode 1). Invalid handle: false. */
+/* Asks the speakers on port for their firmware versions. A link or
+ * handshake that runs, or a port a search holds open, is ended first
+ * (CommDisconnect): CommIsConnected is false afterwards, so connect again.
+ * Then it opens the port, switches to run mode 1 unless already there (sent
+ * to every speaker if broadcast != 0, else to the master, then 0.8 s), asks,
+ * listens 0.4 s, sends the previous run mode back (3 if none was set), waits
+ * 0.8 s and closes the port. True only when a version reply came during this
+ * query; bus tokens and other traffic do not count. Then *serial, *major and
+ * *minor (each may be NULL) receive the first recorded reply's serial number
+ * and version, and components (may be NULL) its up to four (image type,
+ * major, minor) triples; bytes beyond them are left as they were. Nothing is
+ * written when false. Since the previous mode goes back to every speaker, a
+ * query with broadcast != 0 in run mode 3 (CommSetRunMode first if need be)
+ * also brings speakers left in loader or test mode back to normal mode.
+ * Blocks about 2 s (1.2 s when already in run mode 1). Invalid handle: false. */
 NYM_API bool CommGetVersion(int32_t h, uint32_t *serial, uint32_t *major, uint32_t *minor,
                             uint8_t components[12], uint32_t port, uint8_t broadcast);
 

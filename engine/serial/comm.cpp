@@ -48,8 +48,11 @@ bool CComm::Open(uint16_t port) {
 
 void CComm::Close() {
     if (!IsOpen()) return;
+    // What was written still goes out (a run-mode message sent just before
+    // closing must reach the speakers); only unread input is dropped.
+    if (!deviceGone_) tty::DrainOutput(fd_);
+    tty::DiscardInput(fd_);
     tty::SetDtr(fd_, false);
-    tty::DiscardBoth(fd_);
     DropReadAhead();
     const int err = tty::Release(fd_);
     if (err != 0) lastError_ = static_cast<uint32_t>(err);

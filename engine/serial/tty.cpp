@@ -109,6 +109,5 @@ bool DrainOutput(int fd) {
 
 bool DiscardInput(int fd) { return tcflush(fd, TCIFLUSH) == 0; }
 
-bool DiscardBoth(int fd) { return tcflush(fd, TCIOFLUSH) == 0; }
 
 }  // namespace nym::serial::tty

@@ -47,10 +47,9 @@ void WaitWritable(int fd, uint32_t ms);
 // False when the device failed.
 bool DrainOutput(int fd);
 
-// Discards pending input, or input and unsent output. False when the device
+// Discards pending input. False when the device
 // failed.
 bool DiscardInput(int fd);
-bool DiscardBoth(int fd);
 
 }  // namespace nym::serial::tty
 

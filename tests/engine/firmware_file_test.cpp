@@ -115,6 +115,7 @@ TEST(FirmwareFile, DescriptionErrors) {
     ASSERT_EQ(0, ::mkfifo(dir.File("fifo.syx").c_str(), 0600));
     // What the upload refuses for its size is refused here too.
     MakeSparse(dir.File("huge.syx"), 7 + kMaxFirmwarePayload + 1);
+    dir.Write("fpga.syx", Header(0, 1, 0, 2020, 1, 1) + Payload(4097));
     struct Case {
         std::string path;
         bool null;
@@ -128,8 +129,9 @@ TEST(FirmwareFile, DescriptionErrors) {
         {dir.File("folder.syx"), false, "ERROR while obtaining fileinfo (invalid file)", 12345},
         {dir.File("fifo.syx"), false, "ERROR while obtaining fileinfo (invalid file)", 12345},
         {"/dev/zero", false, "ERROR while obtaining fileinfo (invalid file)", 12345},
-        {dir.File("empty.syx"), false, "ERROR while obtaining fileinfo (fileLength)", 12345},
-        {dir.File("huge.syx"), false, "ERROR while obtaining fileinfo (fileLength)", 12345},
+        {dir.File("empty.syx"), false, "ERROR while obtaining fileinfo (fileLength)", 0},
+        {dir.File("huge.syx"), false, "ERROR while obtaining fileinfo (fileLength)", 7 + kMaxFirmwarePayload + 1},
+        {dir.File("fpga.syx"), false, "ERROR while obtaining fileinfo (fileLength)", 7 + 4097},
         {dir.File("six.syx"), false, "ERROR while obtaining fileinfo (read)", 6},
     };
     for (const Case& c : cases) {
@@ -152,6 +154,12 @@ TEST(FirmwareFile, ReaderRefusesFilesWithoutAFittingPayload) {
     ASSERT_EQ(0, ::mkfifo(dir.File("fifo.syx").c_str(), 0600));
     MakeSparse(dir.File("largest.syx"), 7 + kMaxFirmwarePayload);
     MakeSparse(dir.File("huge.syx"), 7 + kMaxFirmwarePayload + 1);
+    // Each type's region is the most it takes.
+    dir.Write("fpga.syx", Header(0, 1, 0, 2020, 1, 1) + Payload(4096));
+    dir.Write("fpga-over.syx", Header(0, 1, 0, 2020, 1, 1) + Payload(4097));
+    dir.Write("boot-over.syx", Header(1, 1, 0, 2020, 1, 1) + Payload(16385));
+    dir.Write("test.syx", Header(2, 1, 0, 2020, 1, 1) + Payload(40960));
+    dir.Write("test-over.syx", Header(2, 1, 0, 2020, 1, 1) + Payload(40961));
     struct Case {
         std::string path;
         bool opens;
@@ -168,6 +176,11 @@ TEST(FirmwareFile, ReaderRefusesFilesWithoutAFittingPayload) {
         {dir.File("seven.syx"), false, 0},
         {dir.File("largest.syx"), true, kMaxFirmwarePayload},
         {dir.File("huge.syx"), false, 0},
+        {dir.File("fpga.syx"), true, 4096},
+        {dir.File("fpga-over.syx"), false, 0},
+        {dir.File("boot-over.syx"), false, 0},
+        {dir.File("test.syx"), true, 40960},
+        {dir.File("test-over.syx"), false, 0},
     };
     for (const Case& c : cases) {
         FirmwareReader reader;

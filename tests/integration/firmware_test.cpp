@@ -207,6 +207,22 @@ TEST_F(Firmware, AnAbortFromTheProgressCallbackStillRunsTheEndPhase) {
     EXPECT_EQ(modes[0][3], 3);
 }
 
+TEST_F(Firmware, AStreamCutShortKeepsTheTypeDoesNotApplyAnswer) {
+    // Device 1 is another model: the Nym15 image does not apply to it.
+    net->Sim().Change([](sim::Network& n) { n.Find(1)->model = 4; });
+    IntoLoaderMode();
+    dir.Write("appl.syx", Syx(3, 1, 6, Image(10 * 66)));
+    g_handle = h;
+    g_calls = 0;
+    const NymUploadResult* r = Upload("appl.syx", 0, [] {
+        if (++g_calls == 1) CommAbortUpload(g_handle);
+    });
+    ASSERT_EQ(RecordsInUse(r), 2);
+    const int other = r[0].serial == 1300102u ? 0 : 1;
+    EXPECT_EQ(r[other].status, 2);     // its own answer
+    EXPECT_EQ(r[1 - other].status, 5);  // took block 0 only: not updated
+}
+
 TEST_F(Firmware, AVanishedPortEndsTheStreamAtOnceAndNoSpeakerCountsAsUpdated) {
     IntoLoaderMode();
     dir.Write("appl.syx", Syx(3, 1, 6, Image(10 * 66)));
@@ -247,10 +263,15 @@ TEST_F(Firmware, AFileTheUploadRefusesSendsNotEvenTheLoaderModeMessage) {
     dir.Write("huge.syx", Syx(3, 1, 0, {}));
     ASSERT_EQ(0, ::truncate(dir.File("huge.syx").c_str(), 7 + (1 << 21)));
     ASSERT_EQ(0, ::mkfifo(dir.File("fifo.syx").c_str(), 0600));
+    // Images one byte larger than the region of their type: the speakers
+    // would refuse the header and stay in loader mode.
+    dir.Write("fpga.syx", Syx(0, 1, 0, Image(4096 + 1)));
+    dir.Write("test.syx", Syx(2, 1, 0, Image(40960 + 1)));
+    dir.Write("appl.syx", Syx(3, 1, 0, Image(90112 + 1)));
     ASSERT_TRUE(session.Connect(1));
     net->Sim().ClearReceived();
     const std::vector<sim::RunMode> before = Modes(net->Sim());
-    for (const char* name : {"huge.syx", "fifo.syx", "seven.syx"}) {
+    for (const char* name : {"huge.syx", "fifo.syx", "seven.syx", "fpga.syx", "test.syx", "appl.syx"}) {
         SCOPED_TRACE(name);
         const NymUploadResult* r = CommUploadFile(h, dir.File(name).c_str(), 0, 1, 1, 1, nullptr);
         ASSERT_NE(r, nullptr);
@@ -302,6 +323,54 @@ TEST_F(Firmware, VersionQueryReadsTheFirstSpeakerAndRestoresTheRunMode) {
     // Back to normal mode on every speaker the broadcast reached.
     EXPECT_EQ(modes[1], (Bytes{0xF0, 0x7F, 0x64, 0x03, 0x6E, 0xF7}));
     EXPECT_FALSE(CommIsConnected(h));
+}
+
+TEST_F(Firmware, BusTokensAloneAreNoVersionReply) {
+    // Already in loader mode as far as the engine knows: no switch goes out,
+    // and the speakers, still running normally, answer nothing but tokens.
+    CommSetRunMode(h, 1);
+    const uint64_t tokensBefore = net->Sim().Stats().tokensSent;
+    uint32_t serial = 7;
+    uint8_t components[12] = {};
+    EXPECT_FALSE(CommGetVersion(h, &serial, nullptr, nullptr, components, 1, 1));
+    EXPECT_EQ(serial, 7u);
+    EXPECT_GT(net->Sim().Stats().tokensSent, tokensBefore);  // there was traffic
+}
+
+// Each operation that takes the instance's port, on a running link.
+struct PortTaker {
+    const char* name;
+    void (*run)(int32_t h);
+};
+const PortTaker kPortTakers[] = {
+    {"CommGetVersion",
+     [](int32_t h) {
+         uint8_t c[12];
+         CommGetVersion(h, nullptr, nullptr, nullptr, c, 1, 1);
+     }},
+    {"CommProbeCom", [](int32_t h) { CommProbeCom(h); }},
+    {"CommProbeSpecificCom", [](int32_t h) { CommProbeSpecificCom(h, 1); }},
+};
+
+TEST_F(Firmware, VersionQueriesAndProbesEndARunningLinkAndConnectingAgainWorks) {
+    int volume = 100;
+    for (const PortTaker& op : kPortTakers) {
+        SCOPED_TRACE(op.name);
+        ++volume;  // a value the speakers do not hold yet
+        ASSERT_TRUE(session.Connect(1));
+        ASSERT_EQ(CommGetSpeakerSerialNo(h, 1), 1300102);
+        op.run(h);
+        // No link is claimed any more, and no speaker is bound.
+        EXPECT_FALSE(CommIsConnected(h));
+        EXPECT_EQ(CommGetSpeakerSerialNo(h, 1), -1);
+        EXPECT_TRUE(PortClosed(net->Sim()));
+        // Connecting again needs no CommDisconnect, and changes arrive.
+        ASSERT_TRUE(session.Connect(1));
+        net->Sim().ClearReceived();
+        CommSetVolume(h, static_cast<uint32_t>(volume));
+        EXPECT_EQ(FramesAfterTick('a'), std::vector<Bytes>{SetFrame(0, 0, volume)});
+        CommDisconnect(h);
+    }
 }
 
 TEST(FirmwareVersion, SilenceGivesFalseAndStillRestoresTheRunMode) {

@@ -36,22 +36,34 @@ protected:
     RunModeLink() : SimLinkTest("stereo") {}
 };
 
-TEST_F(RunModeLink, LoaderModeWhileConnectedDropsTheLink) {
-    ASSERT_TRUE(session.Connect(1));
-    net->Sim().ClearReceived();
-    CommSetRunMode(h, 3);
-    EXPECT_TRUE(FramesSoon().empty());
-    CommSetRunMode(h, 1);
-    EXPECT_EQ(CommGetRunMode(h), 1);
-    EXPECT_FALSE(CommIsConnected(h));
-    EXPECT_FALSE(CommOnTimer(h));
-    EXPECT_TRUE(Eventually([&] { return !net->Sim().HostConnected(); }));
-    // The port closed before the message could go out: connecting again,
-    // the connect request is the first frame the speakers see.
-    ASSERT_TRUE(session.Connect(1));
-    const std::vector<Bytes> frames = ReceivedFrames(net->Sim());
-    ASSERT_FALSE(frames.empty());
-    EXPECT_EQ(frames.front()[2], 'Q');
+TEST_F(RunModeLink, LoaderOrTestModeWhileConnectedIsSentThenDropsTheLink) {
+    struct Case {
+        uint8_t mode;
+        Bytes frame;
+        sim::RunMode master;
+    };
+    const Case cases[] = {
+        {1, {0xF0, 0x00, 0x64, 0x01, 0x1B, 0xF7}, sim::RunMode::kLoader},
+        {2, {0xF0, 0x00, 0x64, 0x02, 0x1C, 0xF7}, sim::RunMode::kTest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        net->Sim().Change([](sim::Network& n) {
+            for (auto& s : n.speakers) s.mode = sim::RunMode::kNormal;
+        });
+        ASSERT_TRUE(session.Connect(1));
+        net->Sim().ClearReceived();
+        CommSetRunMode(h, 3);
+        EXPECT_TRUE(FramesSoon().empty());
+        CommSetRunMode(h, c.mode);
+        EXPECT_EQ(CommGetRunMode(h), c.mode);
+        EXPECT_FALSE(CommIsConnected(h));
+        EXPECT_FALSE(CommOnTimer(h));
+        EXPECT_TRUE(Eventually([&] { return !net->Sim().HostConnected(); }));
+        // The message went out before the port closed, and the master took it.
+        EXPECT_EQ(ReceivedFrames(net->Sim()), std::vector<Bytes>{c.frame});
+        EXPECT_EQ(net->Sim().SpeakerAt(0)->mode, c.master);
+    }
 }
 
 }  // namespace

@@ -34,6 +34,9 @@ TEST(NymctlFileInfo, DescribesGoodFilesAndRefusesTheOthers) {
     // One byte more than the upload header's 21-bit length can announce.
     dir.Write("huge.syx", Firmware(3, 1, 5, 2013, 0));
     ASSERT_EQ(0, ::truncate(dir.File("huge.syx").c_str(), 7 + (1 << 21)));
+    // One byte more than the logic device's region: the speakers would refuse it.
+    dir.Write("fpga.syx", Firmware(0, 2, 1, 2013, 4097));
+    dir.Write("empty.syx", "");
     ASSERT_EQ(0, ::mkfifo(dir.File("fifo.syx").c_str(), 0600));
     ASSERT_EQ(0, ::mkdir(dir.File("folder.syx").c_str(), 0700));
     const std::string notRegular = "not a regular file that can be read (ERROR while obtaining fileinfo (invalid file))\n";
@@ -51,8 +54,14 @@ TEST(NymctlFileInfo, DescribesGoodFilesAndRefusesTheOthers) {
              ": shorter than the 7-byte header of a .syx file (ERROR while obtaining fileinfo (read))\n"},
         {"huge.syx", 7, "",
          "nymctl: " + dir.File("huge.syx") +
-             ": empty, or its image is larger than 2097151 bytes, more than an upload can announce "
+             ": its image of 2097152 bytes is larger than the 90112 bytes a Nym15 image may have "
              "(ERROR while obtaining fileinfo (fileLength))\n"},
+        {"fpga.syx", 7, "",
+         "nymctl: " + dir.File("fpga.syx") +
+             ": its image of 4097 bytes is larger than the 4096 bytes a Fpga image may have "
+             "(ERROR while obtaining fileinfo (fileLength))\n"},
+        {"empty.syx", 7, "",
+         "nymctl: " + dir.File("empty.syx") + ": empty (ERROR while obtaining fileinfo (fileLength))\n"},
         {"fifo.syx", 7, "", "nymctl: " + dir.File("fifo.syx") + ": " + notRegular},
         {"folder.syx", 7, "", "nymctl: " + dir.File("folder.syx") + ": " + notRegular},
         {"/dev/zero", 7, "", "nymctl: /dev/zero: " + notRegular},
@@ -173,6 +182,30 @@ TEST_F(NymctlFirmware, AFileTheUploadWouldRefuseLeavesTheSpeakersAtWork) {
     EXPECT_EQ(net.Sim().Stats().framesIn, 0u);
     for (int device : {0, 1}) EXPECT_EQ(net.Sim().SpeakerAt(device)->mode, sim::RunMode::kNormal) << device;
     EXPECT_EQ(nymctl.Run({"list"}).code, 0);
+}
+
+TEST_F(NymctlFirmware, RunModeNormalBringsSpeakersBackFromLoaderAndTestMode) {
+    net.Sim().Change([](sim::Network& n) {
+        n.speakers[0].mode = sim::RunMode::kLoader;
+        n.speakers[1].mode = sim::RunMode::kTest;
+    });
+    const Outcome stranded = nymctl.Run({"list"});
+    EXPECT_EQ(stranded.code, 4);
+    EXPECT_NE(stranded.err.find("'nymctl runmode normal'"), std::string::npos) << stranded.err;
+    net.Sim().ClearReceived();
+    const Outcome o = nymctl.Run({"runmode", "normal"});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, "normal mode sent to every speaker on COM1\nbus token seen: the network runs\n");
+    // Through loader mode (where the version request is answered) to normal
+    // mode, each to every speaker.
+    EXPECT_EQ(ReceivedFrames(net.Sim(), 'd'),
+              (std::vector<Bytes>{{0xF0, 0x7F, 0x64, 0x01, 0x70, 0xF7}, {0xF0, 0x7F, 0x64, 0x03, 0x6E, 0xF7}}));
+    for (int device : {0, 1}) EXPECT_EQ(net.Sim().SpeakerAt(device)->mode, sim::RunMode::kNormal) << device;
+    EXPECT_EQ(nymctl.Run({"list"}).code, 0);
+    EXPECT_EQ(nymctl.Run({"runmode", "loader"}).code, 1);
+    const Outcome missing = nymctl.Run({"runmode", "normal", "--port", "2"});
+    EXPECT_EQ(missing.code, 2) << missing.err;
+    EXPECT_EQ(missing.out, "");
 }
 
 TEST_F(NymctlFirmware, BootImagesNeedTheBootModeConfirmation) {

@@ -360,7 +360,9 @@ TEST_F(NymctlLink, PortsThatCannotServeGiveOneLineAndTheirCode) {
         {1, net.DevicePath(), {"get", "volume"}, 3,
          "nymctl: port busy: COM1 (" + net.DevicePath() + ") is in use by another program\n"},
         {3, silent.DevicePath(), {"presets", "--port", "3"}, 4,
-         "nymctl: no speakers found on COM3 (" + silent.DevicePath() + "): no bus token within 2 s\n"},
+         "nymctl: no speakers found on COM3 (" + silent.DevicePath() +
+             "): no bus token within 2 s (after an upload, 'nymctl runmode normal' brings speakers back from "
+             "loader or test mode)\n"},
         {1, net.DevicePath(), {"list", "--port", "21"}, 1, "nymctl: --port must be a whole number from 1 to 20\n"},
     };
     for (const Case& c : cases) {

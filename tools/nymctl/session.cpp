@@ -152,7 +152,9 @@ int Session::Connect() {
     CommSetConnectTimeout(h, options_.connectTimeoutMs);
     CommSetGlobalTimeout(h, options_.silenceTimeoutMs);
     if (!CommConnect(h, options_.port))
-        return DiagnosePort(options_.port, "no speakers found", "no bus token within 2 s");
+        return DiagnosePort(options_.port, "no speakers found",
+                            "no bus token within 2 s (after an upload, 'nymctl runmode normal' brings speakers "
+                            "back from loader or test mode)");
     // The engine ends a stalled handshake itself; this bound only guards us.
     const uint64_t giveUp = NowMs() + options_.connectTimeoutMs + 1000;
     lastTick_ = NowMs();

@@ -36,6 +36,8 @@ constexpr Verb kVerbTable[] = {
     {"fileinfo", "FILE.syx", "describe a firmware file", "", FileInfo},
     {"upload", "FILE.syx", "load a firmware file into the speakers", "port loader broadcast boot latency", Upload},
     {"test-image", "MODEL FILE.syx", "write a small made-up firmware file, to try uploads on nym-sim", "", TestImage},
+    {"runmode", "normal", "switch every speaker back to normal mode (after an upload left them in loader or test mode)",
+     "port", RunMode},
     {"eq show", "", "a speaker's bands and coefficients", "port connect-timeout timeout demo speaker", EqShow},
     {"eq set", "BAND [type T] [freq HZ] [gain DB] [width OCT] [slope S]",
      "change one band (1..4) and send the coefficients", "port connect-timeout timeout demo speaker", EqSet},

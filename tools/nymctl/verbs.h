@@ -42,6 +42,7 @@ int FileInfo(const Args& args);
 int Upload(const Args& args);
 // A made-up firmware file for trying uploads: verbs_image.cpp
 int TestImage(const Args& args);
+int RunMode(const Args& args);
 // Equaliser: verbs_eq.cpp
 int EqShow(const Args& args);
 int EqSet(const Args& args);

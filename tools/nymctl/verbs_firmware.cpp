@@ -36,8 +36,7 @@ struct FileError {
 };
 constexpr FileError kFileErrors[] = {
     {"ERROR while obtaining fileinfo (invalid file)", "not a regular file that can be read"},
-    {"ERROR while obtaining fileinfo (fileLength)",
-     "empty, or its image is larger than 2097151 bytes, more than an upload can announce"},
+    {"ERROR while obtaining fileinfo (fileLength)", "empty"},
     {"ERROR while obtaining fileinfo (read)", "shorter than the 7-byte header of a .syx file"},
 };
 
@@ -53,10 +52,16 @@ int Describe(int32_t h, const std::string& path, FileFacts& out) {
     RegularFile file;
     if (OpenRegularFile(path.c_str(), UINT64_MAX, file) == FileOpen::kCannotOpen)
         return Fail(kNoPort, "cannot open %s: %s", path.c_str(), std::strerror(file.error));
+    uint8_t type = 0;
+    const bool typeRead = file.fd >= 0 && ReadFully(file.fd, &type, 1) == 1;
     if (file.fd >= 0) close(file.fd);
     char text[256] = {};
     uint32_t length = 0;
     const bool plausible = CommGetFileInfo(h, path.c_str(), text, &length);
+    // Too long for its type: the speakers would refuse the upload header.
+    if (std::strcmp(text, "ERROR while obtaining fileinfo (fileLength)") == 0 && typeRead && length > kHeaderBytes)
+        return Fail(kBadFile, "%s: its image of %u bytes is larger than the %u bytes a %s image may have (%s)",
+                    path.c_str(), length - kHeaderBytes, RegionSize(type), ImageTypeName(type), text);
     if (std::strncmp(text, "ERROR", 5) == 0)
         return Fail(kBadFile, "%s: %s (%s)", path.c_str(), Meaning(text), text);
     out.description = text;
@@ -143,8 +148,6 @@ int Versions(const Args& args) {
     const auto p = static_cast<uint16_t>(*port);
     // Only the master is asked: the engine keeps the first reply anyway.
     if (!CommGetVersion(engine.handle(), &serial, &model, &role, components, p, 0))
-        return DiagnosePort(p, "no speakers found", "nothing heard after the version request");
-    if (serial == 0)  // traffic came, but no version reply
         return DiagnosePort(p, "no speakers answered", "no reply to the version request");
     // The reply carries model and role where a version pair might be expected.
     std::printf("serial %u\nmodel  %s\nrole   %s\n", serial, ModelName(static_cast<int>(model)),
@@ -227,6 +230,29 @@ int Upload(const Args& args) {
         return Fail(kUploadFailed, "not every speaker was updated: the upload ended after %u of %u blocks",
                     g_progress.sent, g_progress.total);
     }
+    return kOk;
+}
+
+int RunMode(const Args& args) {
+    if (args.words.size() != 1 || args.words[0] != "normal") return BadUsage("runmode");
+    const auto port = IntegerOption(args, "port", 1, 20, 1);
+    if (!port) return kUsage;
+    const auto p = static_cast<uint16_t>(*port);
+    // A port that cannot be used is named before anything claims to be sent.
+    if (CheckPort(p).state != PortState::kUsable) return DiagnosePort(p, "", "");
+    Engine engine;
+    const int32_t h = engine.handle();
+    // A version query to every speaker ends by sending every speaker the mode
+    // the instance had before, normal mode; on the way it shows who answers.
+    uint32_t serial = 0;
+    uint8_t components[12];
+    CommSetRunMode(h, 3);  // no port is open: nothing is sent yet
+    const bool answered = CommGetVersion(h, &serial, nullptr, nullptr, components, p, 1);
+    std::printf("normal mode sent to every speaker on COM%u%s\n", p,
+                answered ? "" : " (no speaker answered in loader mode)");
+    if (!CommProbeSpecificCom(h, p))
+        return DiagnosePort(p, "no speakers found", "no bus token after the switch to normal mode");
+    std::printf("bus token seen: the network runs\n");
     return kOk;
 }
 
