@@ -45,16 +45,16 @@ TEST(PushWalk, ANetworkWordSetThroughAnotherSlotGoesToThatSpeakerOnTheNextTick) 
     const int32_t h = link.h;
     struct Case {
         const char* what;
-        void (*set)(int32_t h);
+        void (*set)(int32_t handle);
         Bytes frame;
     };
     const Case cases[] = {
-        {"analog gain", [](int32_t h) { CommSetAnalogGain(h, 3, 1); }, Set(1, 13, 0x00, 0x03)},
-        {"bass management", [](int32_t h) { CommSetBassMgmtLvl(h, 4, 1); }, Set(1, 2, 0x00, 0x04)},
-        {"word clock", [](int32_t h) { CommSetWordSync(h, 2, 1); }, Set(1, 12, 0x00, 0x02)},
-        {"lock", [](int32_t h) { CommSetLock(h, 0x7FFF, 1, 1); }, Set(1, 16, 0x7F, 0x7F)},
-        {"store preset", [](int32_t h) { CommStorePreset(h, 5, 1); }, Set(1, 11, 0x00, 0x05)},
-        {"recall preset", [](int32_t h) { CommRecallPreset(h, 6, 1); }, Set(1, 10, 0x00, 0x06)},
+        {"analog gain", [](int32_t handle) { CommSetAnalogGain(handle, 3, 1); }, Set(1, 13, 0x00, 0x03)},
+        {"bass management", [](int32_t handle) { CommSetBassMgmtLvl(handle, 4, 1); }, Set(1, 2, 0x00, 0x04)},
+        {"word clock", [](int32_t handle) { CommSetWordSync(handle, 2, 1); }, Set(1, 12, 0x00, 0x02)},
+        {"lock", [](int32_t handle) { CommSetLock(handle, 0x7FFF, 1, 1); }, Set(1, 16, 0x7F, 0x7F)},
+        {"store preset", [](int32_t handle) { CommStorePreset(handle, 5, 1); }, Set(1, 11, 0x00, 0x05)},
+        {"recall preset", [](int32_t handle) { CommRecallPreset(handle, 6, 1); }, Set(1, 10, 0x00, 0x06)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

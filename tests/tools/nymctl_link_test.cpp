@@ -145,6 +145,7 @@ TEST_F(NymctlLink, OptionsMayComeBeforeTheVerb) {
         {{"--port", "1", "get", "volume"}, 0, "-20.0\n", ""},
         {{"--port=1", "--timeout", "5000", "get", "volume"}, 0, "-20.0\n", ""},
         {{"--demo", "--speaker", "2", "get", "delay"}, 0, "0.00\n", ""},
+        {{"--demo", "set", "delay", "0.5", "--speaker", "1"}, 0, "delay            0.50 m set (demo)\n", ""},
         {{"--speaker", "2", "list"}, 1, "", "nymctl: unknown option --speaker for this verb\n"},
         {{"--port", "1"}, 1, "", "nymctl: no verb after the options (nymctl help lists them)\n"},
         {{"--port", "1", "frobnicate"}, 1, "", "nymctl: unknown verb 'frobnicate' (nymctl help lists them)\n"},

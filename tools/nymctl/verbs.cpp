@@ -50,7 +50,7 @@ constexpr Verb kVerbTable[] = {
 };
 
 void PrintHelp(std::FILE* out) {
-    std::fputs("usage: nymctl VERB [ARGS] [OPTIONS]\n\n", out);
+    std::fputs("usage: nymctl VERB [ARGS] [OPTIONS]  (options may also stand before the verb)\n\n", out);
     for (const Verb& v : kVerbTable) {
         std::string head = std::string(v.name) + (v.usage[0] != '\0' ? " " : "") + v.usage;
         if (head.size() > 30) {
