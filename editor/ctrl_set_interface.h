@@ -42,7 +42,7 @@ public:
     virtual QString controlText(int32_t tag) const = 0;
     // The two lines of a push text button (tag 28: "All" / "Mute" or "UnMute").
     virtual void setButtonLines(int32_t tag, const QString& first, const QString& second) = 0;
-    // Colour of the speaker selection button of speaker index 1..17 (tag 140 + index).
+    // Colour of the link button of monitor task 1..17 (tag 140 + task).
     virtual void setSelectionColour(int32_t speaker, const QColor& colour) = 0;
     // Whether a parameter box has its choice list open (the fader then works as its wheel).
     virtual bool isParamBoxOpen() const = 0;

@@ -2,6 +2,8 @@
 // The three equaliser link groups and their file EqLinks.ini: one line per
 // group, "%d,%d," with the enabled flag and the member count, then the 18
 // member entries each as "%d,", then a newline.
+// A member is a monitor task (a speaker's role, 1..17): the panel's link
+// buttons mark roles and the EQ tab looks the speakers up by role.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -13,7 +15,7 @@ inline constexpr int kLinkGroups = 3;
 inline constexpr int kLinkMembers = 18;
 
 struct EqLinkGroup {
-    std::array<int32_t, kLinkMembers> members{};  // speaker indices, in the order added
+    std::array<int32_t, kLinkMembers> members{};  // monitor tasks, in the order added
     int32_t count = 0;
     int32_t readPosition = 0;                      // not stored
     bool enabled = false;

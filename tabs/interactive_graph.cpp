@@ -59,7 +59,8 @@ void CQMXInteractiveGraph::setGraphMode(int32_t mode) {
     for (double v : xGrid_)
         xLabels_.push_back(v == 20.0 || v == 20000.0 ? QString() : QString::asprintf("%.1fk", v / 1000.0));
     yGrid_ = {-24.0, -12.0, 0.0, 12.0, 24.0};
-    yLabels_.assign(yGrid_.size(), QString());
+    yLabels_.clear();
+    for (double v : yGrid_) yLabels_.push_back(v == 0.0 ? QStringLiteral("0 dB") : QString::asprintf("%+.0f dB", v));
     backdropStale_ = true;
     maxHandles_ = kMaxHandles;
     minHandles_ = 0;
@@ -370,7 +371,10 @@ void CQMXInteractiveGraph::drawGrid(QPainter& p) const {
     }
     for (std::size_t i = 0; i < yGrid_.size() && i < yLabels_.size(); ++i) {
         if (yLabels_[i].isEmpty()) continue;
-        p.drawText(QPointF(plot_.left() + 3.0, YToPixel(y_, plot_, yGrid_[i]) - 3.0), yLabels_[i]);
+        // Just above its line; below it where above would leave the plot.
+        const double y = std::round(YToPixel(y_, plot_, yGrid_[i]));
+        const double baseline = y - fm.descent() - 2.0 - fm.ascent() < plot_.top() ? y + fm.ascent() + 2.0 : y - fm.descent() - 2.0;
+        p.drawText(QPointF(plot_.left() + 3.0, baseline), yLabels_[i]);
     }
 }
 

@@ -3,7 +3,8 @@
 // curve over a grid, shows up to four handles at (x, y) values and lets the
 // user move them within each handle's limits; every change goes to the
 // listener under the graph's tag, and the owner reads the handle records.
-// Mode 2 is the EQ set-up: 20 Hz to 20 kHz logarithmic, -24 to +24 dB linear.
+// Mode 2 is the EQ set-up: 20 Hz to 20 kHz logarithmic, -24 to +24 dB linear,
+// each dB line labelled with its number.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -58,6 +59,7 @@ public:
     QRectF plotRect() const { return plot_; }
     const AxisScale& xAxis() const { return x_; }
     const AxisScale& yAxis() const { return y_; }
+    const std::vector<QString>& yLabels() const { return yLabels_; }
     QPointF handleCentre(int i) const;
     bool isDragging() const { return dragging_; }
     QRectF readoutRect() const;

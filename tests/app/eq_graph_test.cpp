@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -77,6 +78,39 @@ TEST_F(EqGraph, ModeTwoSpansTwentyHertzToTwentyKilohertzAndPlusMinus24dB) {
     std::vector<float> many(6 * 8, 0.0F);
     graph->setHandles(many.data(), static_cast<int>(many.size()));
     EXPECT_EQ(graph->getHandleCount(), 4);
+}
+
+// Relative luminance of a colour as contrast ratios use it.
+double Luminance(QRgb c) {
+    auto channel = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+// Each dB line carries its number at the plot's left edge, inside the plot,
+// as text that stands out from the background at least 4.5 : 1.
+TEST_F(EqGraph, EveryDbLineCarriesItsNumber) {
+    EXPECT_EQ(graph->yLabels(), (std::vector<QString>{"-24 dB", "-12 dB", "0 dB", "+12 dB", "+24 dB"}));
+    const QImage image = testing::render(graph).convertToFormat(QImage::Format_RGB32);
+    const QRect plot = graph->plotRect().toAlignedRect();
+    for (double db : {-24.0, -12.0, 0.0, 12.0, 24.0}) {
+        const int y = static_cast<int>(toolkit::YToPixel(graph->yAxis(), graph->plotRect(), db));
+        // A text line above and below the line, left of the first handle.
+        const QRect beside = QRect(plot.left(), y - 16, 44, 33) & plot;
+        int text = 0;
+        double brightest = 0.0;
+        for (int py = beside.top(); py <= beside.bottom(); ++py)
+            for (int px = beside.left(); px <= beside.right(); ++px) {
+                const QRgb c = image.pixel(px, py);
+                brightest = std::max(brightest, Luminance(c));
+                if (std::min({qRed(c), qGreen(c), qBlue(c)}) >= 0x80) ++text;
+            }
+        EXPECT_GT(text, 10) << db << " dB";
+        const double background = Luminance(image.pixel(beside.right(), y + (db > 0 ? 8 : -8)));
+        EXPECT_GE((brightest + 0.05) / (background + 0.05), 4.5) << db << " dB";
+    }
 }
 
 TEST_F(EqGraph, DraggingAHandleMovesItWithinItsLimitsAndTellsTheListener) {
