@@ -2,10 +2,6 @@
 
 #include "app/atomic_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -17,15 +13,23 @@
 namespace nym {
 namespace {
 
-// The six keys in file order, with the field each one sets.
+// The six keys in file order, with the field each one sets and the range of
+// values the program can run on (README, "Settings"): a zero or negative
+// time-out would never connect or poll without pause, and the host's serial
+// number has 28 bits on the wire.
 struct Key {
     const char* name;
     int32_t Settings::*field;
+    int32_t low;
+    int32_t high;
 };
 constexpr Key kKeys[] = {
-    {"POLLTIMEOUT", &Settings::pollTimeout}, {"PROBETIMEOUT", &Settings::probeTimeout},
-    {"CONNTIMEOUT", &Settings::connTimeout}, {"GLOBALTIMEOUT", &Settings::globalTimeout},
-    {"COMPORT", &Settings::comPort},         {"SERIALNO", &Settings::serialNo},
+    {"POLLTIMEOUT", &Settings::pollTimeout, 10, 5000},
+    {"PROBETIMEOUT", &Settings::probeTimeout, 10, 10000},
+    {"CONNTIMEOUT", &Settings::connTimeout, 1000, 600000},
+    {"GLOBALTIMEOUT", &Settings::globalTimeout, 1000, 600000},
+    {"COMPORT", &Settings::comPort, 1, 255},
+    {"SERIALNO", &Settings::serialNo, 0, 0x0FFFFFFF},
 };
 constexpr int kKeyCount = static_cast<int>(sizeof kKeys / sizeof kKeys[0]);
 
@@ -58,22 +62,29 @@ std::string FirstWord(const std::string& line) {
 // One line applied to the record. `seen` marks keys already set from an earlier
 // line, so that the first occurrence in the file wins (the file format applies
 // lines from last to first; going forward and skipping seen keys gives the same).
-void ApplyLine(const std::string& line, Settings& settings, bool (&seen)[kKeyCount]) {
-    if (line.find('=') == std::string::npos) return;
+// False when the line is not a setting with a readable value.
+bool ApplyLine(const std::string& line, Settings& settings, bool (&seen)[kKeyCount]) {
+    if (line.find('=') == std::string::npos) return false;
     const std::string key = FirstWord(line);
     for (int k = 0; k < kKeyCount; ++k) {
         if (key != kKeys[k].name) continue;
-        if (seen[k]) return;
         int32_t value = 0;
         // A value "%i" cannot read keeps the value the key had; in the format's
         // last-to-first order that is a later line's value, so only a readable
         // value counts as the key's occurrence.
-        if (ReadValue(line, value)) {
-            settings.*kKeys[k].field = value;
-            seen[k] = true;
-        }
-        return;
+        if (!ReadValue(line, value)) return false;
+        if (seen[k]) return true;
+        settings.*kKeys[k].field = value;
+        seen[k] = true;
+        return true;
     }
+    return false;
+}
+
+bool IsBlank(std::string_view line) {
+    for (const char c : line)
+        if (!IsSpace(c)) return false;
+    return true;
 }
 
 std::string WithSlash(std::string folder) {
@@ -100,53 +111,50 @@ std::string DataFolder() {
 
 std::string SettingsPath(const std::string& folder) { return folder + kSettingsFileName; }
 
-bool LoadSettings(const std::string& path, Settings& settings) {
+bool LoadSettings(const std::string& path, Settings& settings, FileFound* found) {
     settings = Settings{};
-    // O_NONBLOCK: a FIFO under the name must not hang the start; only a
-    // regular file counts as readable.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
+    // A huge file under the name must not stall the start: lines past the
+    // read limit are not read.
+    std::string text;
+    uint64_t size = 0;
+    FileFound file = ReadDataFile(path, kSettingsReadLimit, text, &size);
+    if (file.kind == FileFound::kRead) {
+        file.damaged = !ReadSettingsText(text, settings) || size > kSettingsReadLimit;
+        if (file.damaged) file.reason = "lines that are no settings";
     }
+    if (found != nullptr) *found = file;
+    return file.kind == FileFound::kRead;
+}
 
+bool ReadSettingsText(std::string_view text, Settings& settings) {
     bool seen[kKeyCount] = {};
-    std::string line;
-    bool tooLong = false;
-    std::size_t total = 0;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;  // end of file, or a read error: keep what was read
-        for (ssize_t i = 0; i < n; ++i) {
-            const char c = buffer[i];
-            if (c == '\n') {
-                if (!line.empty() && line.back() == '\r') line.pop_back();  // CR LF from another machine
-                if (!tooLong && line.size() <= kSettingsLineLimit) ApplyLine(line, settings, seen);
-                line.clear();
-                tooLong = false;
-            } else if (!tooLong) {
-                line.push_back(c);
-                // One byte of slack for the CR of a CR LF line end.
-                if (line.size() > kSettingsLineLimit + 1) {
-                    tooLong = true;
-                    line.clear();
-                }
-            }
+    bool understood = true;
+    while (!text.empty()) {
+        // The last line needs no newline; an empty remainder is no line.
+        const std::size_t newline = text.find('\n');
+        std::string_view line = text.substr(0, newline);
+        text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // CR LF from another machine
+        if (line.size() > kSettingsLineLimit) {
+            understood = false;
+            continue;
         }
-        total += static_cast<std::size_t>(n);
-        if (total >= kSettingsReadLimit) break;
+        if (!ApplyLine(std::string(line), settings, seen) && !IsBlank(line)) understood = false;
     }
-    ::close(fd);
-    // The last line needs no newline; an empty remainder is no line.
-    if (!tooLong && !line.empty()) {
-        if (line.back() == '\r') line.pop_back();
-        if (line.size() <= kSettingsLineLimit) ApplyLine(line, settings, seen);
+    return understood;
+}
+
+std::string ApplySettingRanges(Settings& settings) {
+    const Settings defaults;
+    std::string ignored;
+    for (const Key& key : kKeys) {
+        int32_t& value = settings.*key.field;
+        if (value >= key.low && value <= key.high) continue;
+        if (!ignored.empty()) ignored += ", ";
+        ignored += std::string(key.name) + " = " + std::to_string(value);
+        value = defaults.*key.field;
     }
-    return true;
+    return ignored;
 }
 
 std::string FormatSettings(const Settings& settings) {
@@ -160,8 +168,8 @@ std::string FormatSettings(const Settings& settings) {
     return text;
 }
 
-bool SaveSettings(const std::string& path, const Settings& settings) {
-    return WriteFileAtomically(path, FormatSettings(settings));
+FileWriteResult SaveSettings(const std::string& path, const Settings& settings, bool keepOld) {
+    return WriteFileAtomically(path, FormatSettings(settings), keepOld);
 }
 
 }  // namespace nym

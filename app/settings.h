@@ -3,6 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "app/atomic_file.h"
+#include "app/data_file.h"
 
 namespace nym {
 
@@ -29,17 +33,26 @@ std::string DataFolder();
 std::string SettingsPath(const std::string& folder);
 
 // Sets the defaults, then reads `path`. False when the file cannot be opened
-// (missing, unreadable, not a regular file); the defaults then stay.
+// (missing, unreadable, not a regular file); the defaults then stay. `found`
+// (may be null) tells which, and whether some lines were not understood.
 // Reading: one line per LF (a CR before it is dropped); the key is the first
 // word; the value is read with "%i" after the first '='; unknown keys, lines
 // without '=' and lines over kSettingsLineLimit are ignored; the first
 // occurrence of a key with a readable value wins; a value "%i" cannot read
 // (or one beyond 32 bits) keeps the value the key had.
-bool LoadSettings(const std::string& path, Settings& settings);
+bool LoadSettings(const std::string& path, Settings& settings, FileFound* found = nullptr);
+// The reading of LoadSettings on a file's text, applied over `settings`.
+// False when a line that is not blank set nothing (the text holds more than a
+// rewrite keeps).
+bool ReadSettingsText(std::string_view text, Settings& settings);
+// Puts every value outside its sensible range back to its default. Returns
+// what was ignored, as "KEY = value", joined by ", " ("" when nothing was).
+std::string ApplySettingRanges(Settings& settings);
 // The six-line text, LF line ends, no newline after the last line.
 std::string FormatSettings(const Settings& settings);
-// Rewrites `path` atomically: a temporary file in the same folder, fsync, rename
-// over the old one. False when that fails; the old file is then untouched.
-bool SaveSettings(const std::string& path, const Settings& settings);
+// Rewrites `path` atomically (WriteFileAtomically: a temporary file in the
+// same folder, fsync, rename over the old one; `keepOld` keeps the old one as
+// NAME.bad). Not written when that fails; the old file is then untouched.
+FileWriteResult SaveSettings(const std::string& path, const Settings& settings, bool keepOld = false);
 
 }  // namespace nym

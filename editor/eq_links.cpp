@@ -2,8 +2,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -56,24 +54,37 @@ std::optional<EqLinkGroup> ParseGroup(std::string_view line) {
 
 }  // namespace
 
-bool EqLinks::Load(const std::string& path) {
+bool EqLinks::Load(const std::string& path, nym::FileFound* found) {
     Clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
     std::string text;
-    char buffer[kFileLimit];
-    in.read(buffer, sizeof buffer);
-    text.assign(buffer, static_cast<std::size_t>(in.gcount()));
-    if (text.size() >= kFileLimit) return false;
-    std::string_view rest(text);
+    uint64_t size = 0;
+    nym::FileFound file = nym::ReadDataFile(path, kFileLimit, text, &size);
+    if (file.kind == nym::FileFound::kRead && size >= kFileLimit) {
+        file.kind = nym::FileFound::kUnreadable;
+        file.reason = "1024 bytes or more";
+    }
+    if (file.kind == nym::FileFound::kRead && !Parse(text)) {
+        file.damaged = true;
+        file.reason = "lines that are no link groups";
+    }
+    if (found != nullptr) *found = file;
+    return file.kind == nym::FileFound::kRead;
+}
+
+bool EqLinks::Parse(std::string_view rest) {
+    Clear();
+    bool whole = true;
     for (auto& group : groups_) {
         if (rest.empty()) break;  // a missing line: the group stays empty
         const std::size_t newline = rest.find('\n');
         const std::string_view line = rest.substr(0, newline);
         rest = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
-        if (const auto parsed = ParseGroup(line)) group = *parsed;
+        if (const auto parsed = ParseGroup(line))
+            group = *parsed;
+        else
+            whole = false;
     }
-    return true;
+    return whole && Trim(rest).find_first_not_of('\n') == std::string_view::npos;
 }
 
 std::string EqLinks::Format() const {
@@ -91,7 +102,7 @@ std::string EqLinks::Format() const {
     return text;
 }
 
-bool EqLinks::Save(const std::string& path) const { return WriteFileAtomically(path, Format()); }
+bool EqLinks::Save(const std::string& path) const { return WriteFileAtomically(path, Format()).written; }
 
 void EqLinks::Add(int group, int32_t speaker) {
     EqLinkGroup& g = Group(group);

@@ -7,9 +7,12 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QColor>
+
+#include "app/data_file.h"
 
 inline constexpr int kLinkGroups = 3;
 inline constexpr int kLinkMembers = 18;
@@ -23,11 +26,16 @@ struct EqLinkGroup {
 
 class EqLinks {
 public:
-    // Clears the groups, then reads `path`. A missing file, a file of 1024
-    // bytes or more, and a line that is not a whole group (a field that is
-    // not a number, a count outside 0..18, a member outside 0..17, a missing
-    // line) leave those groups empty. False when the file could not be used.
-    bool Load(const std::string& path);
+    // Clears the groups, then reads `path` (only a regular file; a FIFO is not
+    // waited on). A missing file, a file of 1024 bytes or more, and a line that
+    // is not a whole group (a field that is not a number, a count outside
+    // 0..18, a member outside 0..17, a missing line) leave those groups empty.
+    // False when the file could not be used; `found` (may be null) tells why,
+    // and whether a line was not understood.
+    bool Load(const std::string& path, nym::FileFound* found = nullptr);
+    // Clears the groups and reads them from the file's text, as Load does.
+    // False when a line (or text after the third) is not a whole group.
+    bool Parse(std::string_view text);
     // Rewrites `path` atomically; false when nothing was written (the old file is then intact).
     bool Save(const std::string& path) const;
     std::string Format() const;

@@ -49,16 +49,27 @@ int32_t Bounded(int32_t value, int32_t count, int32_t fallback) { return value >
 
 }  // namespace
 
-CNymInstallerDlg::CNymInstallerDlg(CQMXCtrlSetInterface& ctrlSet, QTimer* timer) : ctrlSet_(ctrlSet), timer_(timer) {
-    dataFolder_ = nym::DataFolder();
-    settingsChanged_ = !nym::LoadSettings(dataFolder_ + "NYMSETTINGS.INI", settings_);
+CNymInstallerDlg::CNymInstallerDlg(CQMXCtrlSetInterface& ctrlSet, QTimer* timer)
+    : ctrlSet_(ctrlSet),
+      timer_(timer),
+      dataFolder_(nym::DataFolder()),
+      settingsFile_(dataFolder_ + nym::kSettingsFileName, nym::kSettingsFileName),
+      linksFile_(dataFolder_ + "EqLinks.ini", "EqLinks.ini") {
+    const uint32_t now = NowMs();
+    nym::FileFound found;
+    settingsChanged_ = !nym::LoadSettings(settingsFile_.Path(), settings_, &found);
+    settingsFile_.Found(found, now);
+    const std::string ignored = nym::ApplySettingRanges(settings_);
+    if (!ignored.empty())
+        settingsFile_.Say(std::string(nym::kSettingsFileName) + ": ignored " + ignored + " (out of range; default used)", now);
     if (settings_.comPort != kDemoPort) lastRealPort_ = settings_.comPort;
     ClearSpeakers();
     speakerButtons_.fill(-1);
     ctrlSet_.displayUpdate(tag::kFader, 1.0f);
     ctrlSet_.setControlEnabled(tag::kFader, false);  // until the first full read
     ctrlSet_.setControlText(tag::kLevelEntry, QString());  // no level is known yet
-    links_.Load(dataFolder_ + "EqLinks.ini");
+    links_.Load(linksFile_.Path(), &found);
+    linksFile_.Found(found, now);
 }
 
 CNymInstallerDlg::~CNymInstallerDlg() {
@@ -211,9 +222,10 @@ void CNymInstallerDlg::ConnectionStepOnce() {
 }
 
 void CNymInstallerDlg::Poll() {
-    if (settingsChanged_ && SaveSettingsFile()) settingsChanged_ = false;
-    // A failed write keeps the flag, so the groups are not lost: tried again next tick.
-    if (linksChanged_ && links_.Save(dataFolder_ + "EqLinks.ini")) linksChanged_ = false;
+    // A failed write keeps its flag, so nothing pending is lost: the file
+    // tries again after its back-off.
+    if (settingsChanged_ && settingsFile_.Save(nym::FormatSettings(SettingsToWrite()), NowMs())) settingsChanged_ = false;
+    if (linksChanged_ && linksFile_.Save(links_.Format(), NowMs())) linksChanged_ = false;
 
     const uint32_t now = NowMs();
     if (Later(now, lastTick_ + kResetTimeoutAfterMs) && connected_) CommResetTimeout(handle_);
@@ -586,10 +598,23 @@ int32_t CNymInstallerDlg::PresentSpeakers() const {
     return static_cast<int32_t>(std::count_if(speakers_.begin(), speakers_.end(), [](const CSpeakerData& r) { return r.present; }));
 }
 
-bool CNymInstallerDlg::SaveSettingsFile() {
+nym::Settings CNymInstallerDlg::SettingsToWrite() const {
     nym::Settings written = settings_;
     if (written.comPort == kDemoPort) written.comPort = lastRealPort_;  // the demo is no port to come back to
-    return nym::SaveSettings(dataFolder_ + "NYMSETTINGS.INI", written);
+    return written;
+}
+
+std::string CNymInstallerDlg::FileNotice() const {
+    const uint32_t now = NowMs();
+    std::string settings = settingsFile_.Notice(now);
+    const std::string links = linksFile_.Notice(now);
+    if (!settings.empty() && !links.empty()) settings += "; ";
+    return settings + links;
+}
+
+uint64_t CNymInstallerDlg::FileNoticeKey() const {
+    const uint32_t now = NowMs();
+    return static_cast<uint64_t>(settingsFile_.NoticeKey(now)) << 32 | linksFile_.NoticeKey(now);
 }
 
 void CNymInstallerDlg::PauseTicks(int milliseconds) {

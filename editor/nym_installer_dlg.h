@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data_file.h"
 #include "app/settings.h"
 #include "editor/ctrl_set_interface.h"
 #include "editor/eq_links.h"
@@ -64,6 +65,11 @@ public:
     bool IsOfflineByUser() const { return offlineByUser_; }
     bool IsAllMute() const { return allMute_; }
     const nym::Settings& Settings() const { return settings_; }
+    // What the status line says about the settings and link files ("" for
+    // nothing): a save that keeps failing, a file kept as NAME.bad, a
+    // read-only file, ignored settings. FileNoticeKey changes whenever it does.
+    std::string FileNotice() const;
+    uint64_t FileNoticeKey() const;
     const std::string& DataFolder() const { return dataFolder_; }
     const std::string& PortName() const { return portName_; }
     const PanelState& Wanted() const { return wanted_; }
@@ -100,7 +106,7 @@ private:
     void ReadSpeakerData(CSpeakerData& record);
     void ReadWantedFromEngine();
     void ClearSpeakers();
-    bool SaveSettingsFile();
+    nym::Settings SettingsToWrite() const;
     // Runs a fixed pause with the tick's engine work held off.
     void PauseTicks(int milliseconds);
 
@@ -165,6 +171,8 @@ private:
     EqLinks links_;
     bool linksChanged_ = false;
     std::string dataFolder_;
+    nym::DataFile settingsFile_;
+    nym::DataFile linksFile_;
     nym::Settings settings_;
     bool settingsChanged_ = false;
     int32_t lastRealPort_ = 1;  // what the file keeps while the demo runs on "port" 255

@@ -908,6 +908,7 @@ CQMXNymSoftCtrlSet::StatusKey CQMXNymSoftCtrlSet::currentStatus() const {
     if (!controller_) return key;
     const CNymInstallerDlg& c = *controller_;
     key.port = c.Settings().comPort;
+    key.fileNotice = c.FileNoticeKey();
     if (c.ConnectionStep() < CNymInstallerDlg::kConnected) {
         key.kind = c.ConnectionStep() >= CNymInstallerDlg::kNotFound ? StatusKind::kNotFound : StatusKind::kSearching;
     } else if (c.IsDemo()) {
@@ -979,6 +980,12 @@ void CQMXNymSoftCtrlSet::refreshStatus() {
         text = QStringLiteral("Connection lost on %1").arg(where);
         colour = pal::kLampMute;
         break;
+    }
+    // A note on the settings or link files goes first, so that it is seen.
+    const std::string notice = controller_ ? controller_->FileNotice() : std::string();
+    if (!notice.empty()) {
+        text = QString::fromStdString(notice) + QStringLiteral("  |  ") + text;
+        colour = pal::kLampMute;
     }
     const QString shown = QStringLiteral("\u25CF  ") + text;
     if (shown == statusText_) return;

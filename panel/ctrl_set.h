@@ -116,6 +116,7 @@ private:
         int32_t port = -1;
         int32_t present = 0;
         std::string master;  // the master's serial text (online only); short enough to stay unallocated
+        uint64_t fileNotice = 0;  // the controller's FileNoticeKey
         bool operator==(const StatusKey&) const = default;
     };
     StatusKey currentStatus() const;

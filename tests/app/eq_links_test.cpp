@@ -1,6 +1,12 @@
 // EqLinks.ini: the exact written form, reading back, bounds on what is read,
-// and the group operations.
+// what is under the name (a FIFO is not waited on), and the group operations.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +93,61 @@ TEST(EqLinksFile, MissingFileLeavesTheGroupsEmpty) {
     EqLinks links;
     EXPECT_FALSE(links.Load(dir.File("EqLinks.ini")));
     for (int g = 0; g < kLinkGroups; ++g) EXPECT_EQ(links.Group(g).count, 0);
+}
+
+TEST(EqLinksFile, WhatIsUnderTheNameIsToldApartAndAFifoIsNotWaitedOn) {
+    TempDir dir;
+    const std::string good = "1,1,4," + Zeros(17) + "\n0,0," + Zeros(18) + "\n0,0," + Zeros(18) + "\n";
+    struct Case {
+        const char* what;
+        nym::FileFound::Kind kind;
+        bool damaged;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"fifo", nym::FileFound::kUnreadable, false, "not a regular file"},
+        {"good", nym::FileFound::kRead, false, ""},
+        {"bad line", nym::FileFound::kRead, true, "lines that are no link groups"},
+        {"a fourth line", nym::FileFound::kRead, true, "lines that are no link groups"},
+        {"too large", nym::FileFound::kUnreadable, false, "1024 bytes or more"},
+    };
+    for (const Case& c : cases) {
+        const std::string what = c.what;
+        ::unlink(dir.File("EqLinks.ini").c_str());
+        if (what == "fifo") {
+            ASSERT_EQ(::mkfifo(dir.File("EqLinks.ini").c_str(), 0600), 0);
+        }
+        if (what == "good") dir.Write("EqLinks.ini", good);
+        if (what == "bad line") dir.Write("EqLinks.ini", "1,1,4," + Zeros(17) + "\nx\n");
+        if (what == "a fourth line") dir.Write("EqLinks.ini", good + "1,0,\n");
+        if (what == "too large") dir.Write("EqLinks.ini", good + std::string(1024, '\n'));
+        // Should the reader open the FIFO after all, a writer hands it a group
+        // line instead of leaving it waiting for ever.
+        std::thread writer;
+        if (what == "fifo") {
+            std::signal(SIGPIPE, SIG_IGN);  // a reader that opens and closes at once breaks the writer's pipe
+            writer = std::thread([path = dir.File("EqLinks.ini"), good] {
+                const int fd = ::open(path.c_str(), O_WRONLY);
+                if (fd >= 0) {
+                    (void)!::write(fd, good.data(), good.size());
+                    ::close(fd);
+                }
+            });
+        }
+        EqLinks links;
+        nym::FileFound found;
+        const bool read = links.Load(dir.File("EqLinks.ini"), &found);
+        if (writer.joinable()) {
+            const int release = ::open(dir.File("EqLinks.ini").c_str(), O_RDONLY | O_NONBLOCK);
+            writer.join();
+            if (release >= 0) ::close(release);
+        }
+        EXPECT_EQ(read, c.kind == nym::FileFound::kRead) << c.what;
+        EXPECT_EQ(found.kind, c.kind) << c.what;
+        EXPECT_EQ(found.damaged, c.damaged) << c.what;
+        EXPECT_EQ(found.reason, c.reason) << c.what;
+        EXPECT_EQ(links.Contains(0, 4), c.kind == nym::FileFound::kRead) << c.what;
+    }
 }
 
 TEST(EqLinkGroups, RemoveMovesLaterMembersUpAndTheRemovedOneIsNoLongerAMember) {

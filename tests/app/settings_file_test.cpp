@@ -1,19 +1,29 @@
 // NYMSETTINGS.INI: the format's cases, the two cases it leaves open,
-// bad input (binary, 1 MB, a directory, a FIFO, an unreadable file), the data
-// folder and the atomic rewrite.
+// bad input (binary, 1 MB, a directory, a FIFO, an unreadable file), the
+// sensible ranges, the data folder, the atomic rewrite (modes kept, old
+// temporary files removed, a file that could not be used kept as NAME.bad, a
+// read-only file left alone) and the back-off of a failing save.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
 
+#include "app/atomic_file.h"
+#include "app/data_file.h"
 #include "app/settings.h"
 #include "tests/support/temp_dir.h"
 
@@ -202,6 +212,243 @@ TEST(SettingsFile, SaveIntoAMissingFolderFails) {
     EXPECT_FALSE(SaveSettings(dir.File("missing/NYMSETTINGS.INI"), Settings{}));
 }
 
+TEST(SettingsFile, LinesThatAreNoSettingsMarkTheFileDamaged) {
+    struct Case {
+        std::string text;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {FormatSettings(Settings{}), false},
+        {"COMPORT = 3\r\n\n   \nSERIALNO = 4\n", false},
+        {"COMPORT = 3\nCOMPORT = 4", false},
+        {"; a comment\nCOMPORT = 3", true},
+        {"COMPORT = abc", true},
+        {"FOO = 1", true},
+        {PaddedComPortLine(96), true},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        dir.Write("NYMSETTINGS.INI", c.text);
+        Settings s;
+        FileFound found;
+        EXPECT_TRUE(LoadSettings(dir.File("NYMSETTINGS.INI"), s, &found)) << c.text;
+        EXPECT_EQ(found.kind, FileFound::kRead) << c.text;
+        EXPECT_EQ(found.damaged, c.damaged) << c.text;
+    }
+}
+
+TEST(SettingsFile, WhatIsUnderTheNameIsToldApart) {
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", dir.File("zero").c_str()), 0);
+    fs::create_directory(dir.File("folder"));
+    ASSERT_EQ(::symlink(dir.File("nowhere").c_str(), dir.File("dangling").c_str()), 0);
+    dir.Write("ro", "COMPORT = 4");
+    fs::permissions(dir.File("ro"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    struct Case {
+        const char* name;
+        FileFound::Kind kind;
+        const char* reason;
+        bool readOnly;
+    };
+    const Case cases[] = {
+        {"missing", FileFound::kMissing, "", false},
+        {"dangling", FileFound::kMissing, "", false},
+        {"fifo", FileFound::kUnreadable, "not a regular file", false},
+        {"zero", FileFound::kUnreadable, "not a regular file", false},
+        {"folder", FileFound::kUnreadable, "a directory", false},
+        {"ro", FileFound::kRead, "", true},
+    };
+    for (const Case& c : cases) {
+        Settings s;
+        FileFound found;
+        EXPECT_EQ(LoadSettings(dir.File(c.name), s, &found), c.kind == FileFound::kRead) << c.name;
+        EXPECT_EQ(found.kind, c.kind) << c.name;
+        EXPECT_EQ(found.reason, c.reason) << c.name;
+        EXPECT_EQ(found.readOnly, c.readOnly) << c.name;
+    }
+}
+
+// --- Sensible ranges --------------------------------------------------------
+
+TEST(SettingRanges, AValueOutsideItsRangeFallsBackToItsDefaultAndIsNamed) {
+    struct Case {
+        const char* text;
+        Values expected;
+        const char* ignored;
+    };
+    const Case cases[] = {
+        {"GLOBALTIMEOUT = 0", kDefaults, "GLOBALTIMEOUT = 0"},
+        {"GLOBALTIMEOUT = -1", kDefaults, "GLOBALTIMEOUT = -1"},
+        {"CONNTIMEOUT = 0\nPOLLTIMEOUT = 0", kDefaults, "POLLTIMEOUT = 0, CONNTIMEOUT = 0"},
+        {"PROBETIMEOUT = -5\nCOMPORT = 0\nSERIALNO = -1", kDefaults, "PROBETIMEOUT = -5, COMPORT = 0, SERIALNO = -1"},
+        {"COMPORT = 256\nSERIALNO = 268435456", kDefaults, "COMPORT = 256, SERIALNO = 268435456"},
+        {"POLLTIMEOUT = 10\nPROBETIMEOUT = 10\nCONNTIMEOUT = 1000\nGLOBALTIMEOUT = 1000\nCOMPORT = 1\nSERIALNO = 0",
+         {10, 10, 1000, 1000, 1, 0}, ""},
+        {"POLLTIMEOUT = 5000\nPROBETIMEOUT = 10000\nCONNTIMEOUT = 600000\nGLOBALTIMEOUT = 600000\nCOMPORT = 255\n"
+         "SERIALNO = 268435455",
+         {5000, 10000, 600000, 600000, 255, 268435455}, ""},
+        {"POLLTIMEOUT = 9\nGLOBALTIMEOUT = 600001\nCOMPORT = 7", {150, 400, 9000, 15000, 7, 876532},
+         "POLLTIMEOUT = 9, GLOBALTIMEOUT = 600001"},
+    };
+    for (const Case& c : cases) {
+        Settings s;
+        ReadSettingsText(c.text, s);
+        EXPECT_EQ(ApplySettingRanges(s), c.ignored) << c.text;
+        EXPECT_EQ(ToValues(s), c.expected) << c.text;
+    }
+}
+
+// --- The atomic rewrite -----------------------------------------------------
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+TEST(AtomicWrite, AnExistingFileKeepsItsMode) {
+    test::TempDir dir;
+    for (const mode_t mode : {0600, 0640, 0664, 0604}) {
+        dir.Write("NYMSETTINGS.INI", "COMPORT = 2");
+        ASSERT_EQ(::chmod(dir.File("NYMSETTINGS.INI").c_str(), mode), 0);
+        ASSERT_TRUE(WriteFileAtomically(dir.File("NYMSETTINGS.INI"), "COMPORT = 3"));
+        EXPECT_EQ(dir.Read("NYMSETTINGS.INI"), "COMPORT = 3");
+        EXPECT_EQ(ModeOf(dir.File("NYMSETTINGS.INI")) & 07777, mode) << std::oct << mode;
+    }
+}
+
+TEST(AtomicWrite, TemporaryFilesOfRunsThatEndedAreRemoved) {
+    test::TempDir dir;
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);  // a run that has ended
+    const std::string dead = "NYMSETTINGS.INI." + std::to_string(child) + ".tmp";
+    const std::string live = "NYMSETTINGS.INI." + std::to_string(::getppid()) + ".tmp";
+    for (const std::string& name : {dead, live, std::string("EqLinks.ini.1.tmp"), std::string("NYMSETTINGS.INI.x1.tmp")})
+        dir.Write(name, "half written");
+    ASSERT_TRUE(WriteFileAtomically(dir.File("NYMSETTINGS.INI"), "COMPORT = 3"));
+    std::vector<std::string> expected = {"EqLinks.ini.1.tmp", "NYMSETTINGS.INI", live, "NYMSETTINGS.INI.x1.tmp"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dir.List(), expected);
+}
+
+TEST(AtomicWrite, AFileThatCouldNotBeUsedIsKeptAsBad) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        mode_t type;  // of NAME.bad afterwards
+    };
+    const Case cases[] = {
+        {"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, S_IFIFO},
+        {"link to /dev/zero", [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }, S_IFLNK},
+        {"garbage", [](const std::string& p) { ::close(::creat(p.c_str(), 0600)), fs::resize_file(p, 5000); }, S_IFREG},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        dir.Write("NYMSETTINGS.INI.bad", "an older one");
+        c.make(dir.File("NYMSETTINGS.INI"));
+        const FileWriteResult result = WriteFileAtomically(dir.File("NYMSETTINGS.INI"), "COMPORT = 3", true);
+        ASSERT_TRUE(result) << c.what;
+        EXPECT_TRUE(result.kept) << c.what;
+        EXPECT_EQ(ModeOf(dir.File("NYMSETTINGS.INI")) & S_IFMT, S_IFREG) << c.what;
+        EXPECT_EQ(dir.Read("NYMSETTINGS.INI"), "COMPORT = 3") << c.what;
+        EXPECT_EQ(ModeOf(dir.File("NYMSETTINGS.INI.bad")) & S_IFMT, c.type) << c.what;
+        EXPECT_EQ(dir.List(), (std::vector<std::string>{"NYMSETTINGS.INI", "NYMSETTINGS.INI.bad"})) << c.what;
+    }
+}
+
+TEST(AtomicWrite, AReadOnlyFileIsLeftAsItIs) {
+    test::TempDir dir;
+    dir.Write("NYMSETTINGS.INI", "COMPORT = 2");
+    ASSERT_EQ(::chmod(dir.File("NYMSETTINGS.INI").c_str(), 0444), 0);
+    const FileWriteResult result = WriteFileAtomically(dir.File("NYMSETTINGS.INI"), "COMPORT = 3");
+    EXPECT_FALSE(result.written);
+    EXPECT_TRUE(result.readOnly);
+    EXPECT_EQ(dir.Read("NYMSETTINGS.INI"), "COMPORT = 2");
+    EXPECT_EQ(ModeOf(dir.File("NYMSETTINGS.INI")) & 07777, 0444u);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"NYMSETTINGS.INI"});
+}
+
+// --- Saving through DataFile -------------------------------------------------
+
+TEST(DataFileSave, AFailingSaveIsTriedAgainOnlyAfterTheBackOffAndShownUntilOneWorks) {
+    test::TempDir dir;
+    fs::create_directory(dir.File("NYMSETTINGS.INI"));
+    DataFile file(dir.File("NYMSETTINGS.INI"), "NYMSETTINGS.INI");
+    const std::string text = FormatSettings(FromValues({1, 2, 3, 4, 5, 6}));
+    EXPECT_FALSE(file.Save(text, 1000));
+    EXPECT_EQ(file.Attempts(), 1);
+    const std::string failure = "Cannot save NYMSETTINGS.INI (Is a directory); retrying";
+    EXPECT_EQ(file.Notice(1000), failure);
+    // Every tick asks; nothing is tried before the back-off has passed.
+    for (uint32_t now = 1020; now < 1000 + DataFile::kRetryMs; now += 20) EXPECT_FALSE(file.Save(text, now));
+    EXPECT_EQ(file.Attempts(), 1);
+    EXPECT_EQ(file.Notice(1000 + DataFile::kNoticeMs * 4), failure);  // shown for as long as it fails
+    EXPECT_FALSE(file.Save(text, 1000 + DataFile::kRetryMs));
+    EXPECT_EQ(file.Attempts(), 2);
+
+    fs::remove(dir.File("NYMSETTINGS.INI"));
+    EXPECT_FALSE(file.Save(text, 1000 + 2 * DataFile::kRetryMs - 1));
+    EXPECT_TRUE(file.Save(text, 1000 + 2 * DataFile::kRetryMs));
+    EXPECT_EQ(dir.Read("NYMSETTINGS.INI"), text);
+    EXPECT_EQ(file.Notice(1000 + 2 * DataFile::kRetryMs), "");
+}
+
+// A full disk: a small tmpfs filled to the last block.
+TEST(DataFileSave, AFullDiskKeepsThePendingValuesUntilThereIsRoomAgain) {
+    test::TempDir dir;
+    const std::string mountPoint = dir.File("small");
+    fs::create_directory(mountPoint);
+    if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << "): a full disk cannot be made";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{mountPoint};
+    const std::string path = mountPoint + "/NYMSETTINGS.INI";
+    const std::string old = FormatSettings(Settings{});
+    ASSERT_TRUE(WriteFileAtomically(path, old));
+    {
+        FILE* filler = std::fopen((mountPoint + "/filler").c_str(), "w");
+        ASSERT_NE(filler, nullptr);
+        const std::string block(4096, 'f');
+        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
+        }
+        std::fclose(filler);
+    }
+    DataFile file(path, "NYMSETTINGS.INI");
+    const std::string text = FormatSettings(FromValues({150, 400, 9000, 15000, 4, 876532}));
+    EXPECT_FALSE(file.Save(text, 0));
+    EXPECT_EQ(file.Notice(0), "Cannot save NYMSETTINGS.INI (No space left on device); retrying");
+    EXPECT_EQ(dir.Read("small/NYMSETTINGS.INI"), old);  // the old file is whole
+    EXPECT_FALSE(fs::exists(path + "." + std::to_string(::getpid()) + ".tmp"));
+
+    fs::remove(mountPoint + "/filler");
+    EXPECT_FALSE(file.Save(text, DataFile::kRetryMs - 1));
+    EXPECT_TRUE(file.Save(text, DataFile::kRetryMs));
+    EXPECT_EQ(dir.Read("small/NYMSETTINGS.INI"), text);
+    EXPECT_EQ(file.Notice(DataFile::kRetryMs), "");
+}
+
+TEST(DataFileSave, AReadOnlyFileIsNeverWrittenAndSaysSoOnce) {
+    test::TempDir dir;
+    dir.Write("NYMSETTINGS.INI", "COMPORT = 2");
+    ASSERT_EQ(::chmod(dir.File("NYMSETTINGS.INI").c_str(), 0444), 0);
+    Settings s;
+    FileFound found;
+    ASSERT_TRUE(LoadSettings(dir.File("NYMSETTINGS.INI"), s, &found));
+    DataFile file(dir.File("NYMSETTINGS.INI"), "NYMSETTINGS.INI");
+    file.Found(found, 0);
+    EXPECT_EQ(file.Notice(0), "NYMSETTINGS.INI is read-only: changes will not be kept");
+    EXPECT_EQ(s.comPort, 2);  // runs on the values read
+    s.comPort = 3;
+    for (uint32_t now = 0; now < 3 * DataFile::kRetryMs; now += 1000) EXPECT_FALSE(file.Save(FormatSettings(s), now));
+    EXPECT_EQ(file.Attempts(), 0);
+    EXPECT_EQ(dir.Read("NYMSETTINGS.INI"), "COMPORT = 2");
+    EXPECT_EQ(file.Notice(DataFile::kNoticeMs), "");  // said once, not for ever
+}
+
 // --- The data folder -------------------------------------------------------
 
 class ScopedEnv {
@@ -293,6 +540,29 @@ TEST_F(Unprivileged, UnreadableFileGivesDefaults) {
     const std::string out = Probe("load '" + dir_.File("NYMSETTINGS.INI") + "'", status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out, "0 150 400 9000 15000 1 876532\n");
+}
+
+TEST_F(Unprivileged, AnUnreadableFileIsKeptAsBadBeforeTheDefaultsAreWritten) {
+    fs::create_directory(dir_.File("rw"));
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(dir_.File("rw").c_str(), 65534, 65534), 0);
+    }
+    dir_.Write("rw/NYMSETTINGS.INI", "COMPORT = 5");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(dir_.File("rw/NYMSETTINGS.INI").c_str(), 65534, 65534), 0);
+    }
+    fs::permissions(dir_.File("rw/NYMSETTINGS.INI"), fs::perms::none);
+    int status = 0;
+    const std::string out = Probe("start '" + dir_.File("rw/NYMSETTINGS.INI") + "'", status);
+    EXPECT_EQ(status, 0) << out;
+    // Said on standard error too, once.
+    const std::string said = "NYMSETTINGS.INI could not be used (Permission denied): the old one is kept as "
+                             "NYMSETTINGS.INI.bad\n";
+    EXPECT_EQ(out, "nym-control: " + said + "0 1 " + said);
+    EXPECT_EQ(dir_.Read("rw/NYMSETTINGS.INI"), FormatSettings(Settings{}));
+    EXPECT_EQ(fs::status(dir_.File("rw/NYMSETTINGS.INI.bad")).permissions(), fs::perms::none);
+    fs::permissions(dir_.File("rw/NYMSETTINGS.INI.bad"), fs::perms::owner_read);
+    EXPECT_EQ(dir_.Read("rw/NYMSETTINGS.INI.bad"), "COMPORT = 5");
 }
 
 TEST_F(Unprivileged, FailedWriteIntoAReadOnlyFolderLeavesTheOldFileByteIdentical) {

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -222,6 +223,7 @@ TEST_F(Skin, AFolderFileThatCannotBeUsedKeepsTheBuiltInBitmap) {
         // instead of leaving it waiting for ever.
         std::thread writer;
         if (std::string(c.what) == "fifo") {
+            std::signal(SIGPIPE, SIG_IGN);  // a reader that opens and closes at once breaks the writer's pipe
             writer = std::thread([path = dir.File("bmp00511.png")] {
                 const int fd = ::open(path.c_str(), O_WRONLY);
                 if (fd >= 0) {

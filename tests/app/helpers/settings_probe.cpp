@@ -2,6 +2,9 @@
 // settings_file_test can run as an unprivileged user (root bypasses file modes).
 //   settings_probe load PATH        prints "<0|1> v1 v2 v3 v4 v5 v6" (1: file read)
 //   settings_probe save PATH v1..v6 exits 0 when saved, 1 when not
+//   settings_probe start PATH       the start as the controller runs it: load,
+//                                   then the first save when the file could not
+//                                   be read; prints "<read> <saved> <notice>"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +26,16 @@ int main(int argc, char** argv) {
         for (int k = 0; k < 6; ++k) *fields[k] = static_cast<int32_t>(std::atoi(argv[3 + k]));
         return nym::SaveSettings(argv[2], s) ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: settings_probe load PATH | save PATH v1 v2 v3 v4 v5 v6\n");
+    if (argc == 3 && std::strcmp(argv[1], "start") == 0) {
+        nym::Settings s;
+        nym::FileFound found;
+        const bool read = nym::LoadSettings(argv[2], s, &found);
+        nym::DataFile file(argv[2], nym::kSettingsFileName);
+        file.Found(found, 0);
+        const bool saved = !read && file.Save(nym::FormatSettings(s), 0);
+        std::printf("%d %d %s\n", read ? 1 : 0, saved ? 1 : 0, file.Notice(0).c_str());
+        return 0;
+    }
+    std::fprintf(stderr, "usage: settings_probe load PATH | save PATH v1 v2 v3 v4 v5 v6 | start PATH\n");
     return 2;
 }
