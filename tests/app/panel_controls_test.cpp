@@ -501,6 +501,23 @@ TEST_F(Panel51, FullResetAsksFirstThenThePanelShowsWhatTheSpeakersHold) {
     Look("after-full-reset");
 }
 
+// "RESET" asks nothing; the level the speakers fall back to shows after it.
+TEST_F(Panel51, ResetShowsTheLevelTheSpeakersFallBackTo) {
+    auto* field = ByTag<toolkit::CTextEdit>(tag::kLevelEntry);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("-30"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return net->Sim().SpeakerAt(0)->Word(0) == 300; }));
+    ASSERT_TRUE(WaitTicks(5));
+    ClearFrames();
+    Click(100);
+    EXPECT_EQ(ReceivedFrames(net->Sim(), 'S'), (std::vector<Bytes>{Frame(0, 'S', {0, 'U', 1})}));
+    ASSERT_EQ(net->Sim().SpeakerAt(0)->Word(0), 200);
+    EXPECT_TRUE(WaitFor([&] { return field->text() == QStringLiteral("-20.0 dB"); }, 5s)) << field->text().toStdString();
+    EXPECT_TRUE(messages.Shown().empty());
+}
+
 // A speaker given another monitor task moves on the panel: its card, its
 // speaker button and the overview follow the speakers.
 TEST_F(Panel51, ANewMonitorTaskMovesTheSpeakerOnThePanel) {
