@@ -7,10 +7,8 @@ namespace nym::test {
 namespace {
 
 TEST_F(ControllerTest, LinkGroupsAreWrittenOnTheNextTickAndReadOnTheNextStart) {
-    Start();
-    ASSERT_TRUE(WaitFor([&] { return panel.dialog.notFound; }));
-    panel.dialog.action = kComActionDemoSurround;
-    ASSERT_TRUE(WaitFor([&] { return controller->IsConnected(); }));
+    StartNetwork("5.1");  // connected for real: the demo writes nothing to disk
+    ASSERT_TRUE(StartConnected());
 
     panel.marked = {3, 5};
     controller->ParameterDispatch(159, 1.0f);  // group 2

@@ -177,6 +177,11 @@ TEST_F(PanelSearch, DemoChangesNothingOnDisk) {
     };
     ASSERT_TRUE(WaitTicks(3));
     const std::vector<std::string> before = onDisk();
+    const auto unchanged = [&](const char* after) {
+        EXPECT_EQ(onDisk(), before) << after;
+        std::ifstream ini(dir.Path() + "/Preset.ini");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(ini), {}), names) << after;
+    };
 
     Click(62);
     ClickRow(63, 0);
@@ -195,6 +200,7 @@ TEST_F(PanelSearch, DemoChangesNothingOnDisk) {
     Click(162);
     ASSERT_TRUE(WaitTicks(10));
     Look("demo-stored");
+    unchanged("a store and a link group");
 
     messages.Answer(kAnswerYes);
     Click(102);  // FULL RESET
@@ -202,10 +208,7 @@ TEST_F(PanelSearch, DemoChangesNothingOnDisk) {
     EXPECT_FALSE(messages.Shown()[0].text.contains(QStringLiteral("Preset.ini")));
     ASSERT_TRUE(WaitFor([&] { return ByTag<CQMXListMenu>(64)->getCell(3, 0) == QStringLiteral("#4  User"); }));
     ASSERT_TRUE(WaitTicks(10));
-
-    EXPECT_EQ(onDisk(), before);
-    std::ifstream ini(dir.Path() + "/Preset.ini");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(ini), {}), names);
+    unchanged("a full reset");
 }
 
 }  // namespace

@@ -444,10 +444,7 @@ TEST_F(Panel51, StoreKeepsTheSelectionAndAnEmptyFieldIsNoName) {
 TEST_F(Panel51, FullResetAsksFirstThenThePanelShowsWhatTheSpeakersHold) {
     // Away from the factory settings: -30 dB, bass management on, delay locked, L's test signal on, a preset name.
     auto* field = ByTag<toolkit::CTextEdit>(tag::kLevelEntry);
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClicks(field, QStringLiteral("-30"));
-    QTest::keyClick(field, Qt::Key_Return);
+    TypeInto(tag::kLevelEntry, QStringLiteral("-30"));
     Click(tag::kBassOn);
     Click(77);  // lock delay
     QTest::mouseClick(ByTag<toolkit::CControl>(118)->widget(), Qt::LeftButton);  // speaker L in the setup tab
@@ -501,6 +498,20 @@ TEST_F(Panel51, FullResetAsksFirstThenThePanelShowsWhatTheSpeakersHold) {
     Look("after-full-reset");
 }
 
+// "RESET" asks nothing; the level the speakers fall back to shows after it.
+TEST_F(Panel51, ResetShowsTheLevelTheSpeakersFallBackTo) {
+    auto* field = ByTag<toolkit::CTextEdit>(tag::kLevelEntry);
+    TypeInto(tag::kLevelEntry, QStringLiteral("-30"));
+    ASSERT_TRUE(WaitFor([&] { return net->Sim().SpeakerAt(0)->Word(0) == 300; }));
+    ASSERT_TRUE(WaitTicks(5));
+    ClearFrames();
+    Click(100);
+    EXPECT_EQ(ReceivedFrames(net->Sim(), 'S'), (std::vector<Bytes>{Frame(0, 'S', {0, 'U', 1})}));
+    ASSERT_EQ(net->Sim().SpeakerAt(0)->Word(0), 200);
+    EXPECT_TRUE(WaitFor([&] { return field->text() == QStringLiteral("-20.0 dB"); }, 5s)) << field->text().toStdString();
+    EXPECT_TRUE(messages.Shown().empty());
+}
+
 // A speaker given another monitor task moves on the panel: its card, its
 // speaker button and the overview follow the speakers.
 TEST_F(Panel51, ANewMonitorTaskMovesTheSpeakerOnThePanel) {
@@ -531,12 +542,8 @@ TEST_F(Panel51, TheFaderScaleNumbersStandWhereTheHandleShowsThem) {
     auto* scale = window->FrameParent()->findChild<FaderScale*>(QStringLiteral("FaderScale"));
     ASSERT_NE(scale, nullptr);
     auto* fader = ByTag<toolkit::CSlider>(tag::kFader);
-    auto* field = ByTag<toolkit::CTextEdit>(tag::kLevelEntry);
     for (const int db : {12, 0, -40, -100}) {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, QString::number(db));
-        QTest::keyClick(field, Qt::Key_Return);
+        TypeInto(tag::kLevelEntry, QString::number(db));
         const QPoint handle = fader->mapTo(window->FrameParent(), fader->handleCentre(fader->getValue()).toPoint());
         const QPoint mark = scale->mapTo(window->FrameParent(), QPoint(0, static_cast<int>(scale->markY(db))));
         EXPECT_NEAR(mark.y(), handle.y(), 1) << db;

@@ -94,6 +94,15 @@ QString PanelTest::Text(int tag) const {
     return field ? field->text() : QString();
 }
 
+void PanelTest::TypeInto(int tag, const QString& text) {
+    auto* field = ByTag<toolkit::CTextEdit>(tag);
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
 std::vector<Bytes> PanelTest::FramesAfter(std::size_t count) {
     WaitFor([&] { return SetFrames().size() >= count; }, std::chrono::seconds(3));
     WaitTicks(5);

@@ -46,6 +46,8 @@ protected:
     void ClickRow(int tag, int row);
     // The text of the text field with this tag.
     QString Text(int tag) const;
+    // Types `text` over the field's text and presses Return.
+    void TypeInto(int tag, const QString& text);
     // The set frames nym-sim received since the last clear.
     std::vector<Bytes> SetFrames() const { return ReceivedFrames(net->Sim(), 'a'); }
     void ClearFrames() { net->Sim().ClearReceived(); }
