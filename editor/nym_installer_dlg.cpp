@@ -252,7 +252,8 @@ void CNymInstallerDlg::Poll() {
     if (Later(now, lastTick_ + kResetTimeoutAfterMs) && connected_) CommResetTimeout(handle_);
     lastTick_ = now;
 
-    if (!CommOnTimer(handle_) && connected_) {
+    const bool ticked = CommOnTimer(handle_);
+    if (!ticked && connected_) {
         onlineRequested_ = false;
         connecting_ = false;
         connected_ = false;
@@ -269,6 +270,11 @@ void CNymInstallerDlg::Poll() {
         if (CommIsSpeakerGlobalDataNew(handle_)) ReadGlobalData();
         if (CSpeakerData* record = SelectedSpeaker(); record && CommIsSpeakerLocalDataNew(handle_, static_cast<uint8_t>(record->index)))
             ReadSpeakerData(*record);
+    } else if (connecting_ && !ticked && DeviceFailed()) {
+        // The adapter went during the handshake: waiting for the watchdog brings it no nearer.
+        CommDisconnect(handle_);
+        fault_ = LinkFault::kNoAnswer;
+        ConnectFailed();
     } else if (connecting_) {
         if (Later(NowMs(), connectStart_ + watchdogMs_)) Reconnect();
         if (CommIsConnected(handle_)) {
@@ -426,9 +432,11 @@ void CNymInstallerDlg::ConnectFailed() {
     offlineByUser_ = false;
 }
 
+bool CNymInstallerDlg::DeviceFailed() const { return (CommGetComPortErrorState(handle_) & kDeviceFailedBit) != 0; }
+
 CNymInstallerDlg::EngineLink CNymInstallerDlg::EngineLinkState() const {
     if (demo_) return EngineLink::kHeld;
-    if ((CommGetComPortErrorState(handle_) & kDeviceFailedBit) != 0) return EngineLink::kGone;
+    if (DeviceFailed()) return EngineLink::kGone;
     if (CommIsConnected(handle_)) return EngineLink::kHeld;
     return CommGetRunMode(handle_) == 3 ? EngineLink::kGone : EngineLink::kOutOfNormalMode;
 }

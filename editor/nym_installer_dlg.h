@@ -104,6 +104,8 @@ private:
     bool StartConnect();
     // A connect that did not start: nothing runs, "Go online" tries again.
     void ConnectFailed();
+    // The port's device failed (unplugged) since the last connect attempt.
+    bool DeviceFailed() const;
     void ReadEveryPresentSpeaker(bool waitForReplies);
     void ReadSpeakerIdentity(int32_t slot);
     void ReadSpeakerData(CSpeakerData& record);

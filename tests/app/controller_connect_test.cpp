@@ -1,6 +1,7 @@
 // The controller's connection sequence and link handling, against nym-sim on
 // a pseudo-terminal, ticked by the real 20 ms timer.
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include <QTest>
@@ -121,7 +122,8 @@ protected:
         StartNetwork("stereo");
         ASSERT_TRUE(StartConnected());
         net->Sim().Vanish();
-        if (!replace) return;
+        // Gone for good: the freed terminal's name may soon be another program's.
+        if (!replace) return (void)::unsetenv("NYM_COM1");
         replacement = std::make_unique<SimHarness>("5.1");
         replacement->ExportAs(1);
     }
@@ -196,6 +198,20 @@ TEST_F(LinkLost, YesWithTheAdapterGoneEndsWithAFaultAndSoDoesGoingOnline) {
     controller->ParameterDispatch(tag::kToggleOnline, 1.0f);
     ASSERT_TRUE(WaitFor([&] { return controller->IsConnected() && controller->PresentSpeakers() == 6; }, 20s));
     EXPECT_EQ(controller->Fault(), Fault::kNone);
+}
+
+TEST_F(ControllerTest, AnAdapterGoneDuringTheHandshakeEndsWithAFaultAtOnce) {
+    // Time-outs far beyond the wait below: only the adapter's going can end it.
+    WriteSettings("CONNTIMEOUT = 30000\nGLOBALTIMEOUT = 60000");
+    StartNetwork("stereo");
+    net->Sim().DropReplies(1);  // the connect reply: the handshake waits
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return controller->IsConnecting() && !net->Sim().Received().empty(); }));
+    net->Sim().Vanish();
+    ASSERT_TRUE(WaitFor([&] { return !controller->IsConnecting(); }, 5s)) << "still connecting";
+    EXPECT_FALSE(controller->IsConnected());
+    EXPECT_EQ(controller->Fault(), CNymInstallerDlg::LinkFault::kNoAnswer);
+    EXPECT_TRUE(messages.Shown().empty());
 }
 
 TEST_F(ControllerTest, BadSettingsAndLinkFilesStartWithDefaults) {

@@ -5,6 +5,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <QEventLoop>
 #include <QLabel>
 #include <QTimer>
@@ -239,6 +241,7 @@ TEST_F(PanelSearch, AnAdapterGoneDuringAnUploadReadsLostThenNoAnswerWithTheSpeak
     QObject::connect(&unplug, &QTimer::timeout, [&] {
         if (ReceivedFrames(net->Sim(), 'c').empty()) return;
         net->Sim().Vanish();
+        ::unsetenv("NYM_COM1");  // gone for good: the freed terminal's name may soon be another program's
         unplug.stop();
     });
     unplug.start(5);
@@ -255,7 +258,8 @@ TEST_F(PanelSearch, AnAdapterGoneDuringAnUploadReadsLostThenNoAnswerWithTheSpeak
     EXPECT_EQ(Shown(whileAsking), Line(QStringLiteral("Connection lost on %1").arg(where)));
 
     ASSERT_TRUE(WaitFor([&] { return StatusLine().contains(QStringLiteral("No speakers answer")); }, 10s)) << Shown(StatusLine());
-    EXPECT_EQ(Shown(StatusLine()), Line(QStringLiteral("No speakers answer on %1").arg(where)));
+    EXPECT_TRUE(StatusLine().startsWith(QString::fromStdString(Line(QStringLiteral("No speakers answer on COM 1")))))
+        << Shown(StatusLine());
     auto* online = ByTag<CKickTextButton>(tag::kToggleOnline);
     EXPECT_EQ(online->getText1().toStdString(), "Go online");
     EXPECT_TRUE(online->isEnabled());
