@@ -1,5 +1,6 @@
 #include "app/about_view.h"
 
+#include <QKeyEvent>
 #include <QPixmap>
 
 #include "engine/version.h"
@@ -56,6 +57,18 @@ AboutView::AboutView(QWidget* parent, const QPoint& centre, const QSize& backgro
     close_ = new CKickTextButton(this, QRect(QPoint(width() - 28 - face.width(), height() - 24 - face.height()), face),
                                  listener, kCloseTag, buttonStrip, QStringLiteral("Close"));
     setFocusProxy(close_);
+}
+
+void AboutView::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // A press and a release of the close button: the owner closes on the release (tag 167, value 0).
+        close_->click();
+        break;
+    default: CViewContainer::keyPressEvent(event); break;
+    }
 }
 
 QString AboutView::VersionText() { return QStringLiteral("version %1").arg(QStringLiteral(NYM_CONTROL_VERSION)); }

@@ -5,6 +5,7 @@
 // owner hears both tags through its control listener.
 #include "widgets/toolkit/view_container.h"
 
+class QKeyEvent;
 class QPixmap;
 
 namespace nym {
@@ -29,6 +30,10 @@ public:
 
     static QString VersionText();
     CKickTextButton* CloseButton() const { return close_; }
+
+protected:
+    // Esc, Return and Enter close the view as its close button does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     CKickTextButton* close_ = nullptr;

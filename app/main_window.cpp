@@ -64,6 +64,13 @@ MainWindow::MainWindow(std::unique_ptr<WindowClient> client, QWidget* parent)
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &MainWindow::Tick);
     timer_.start(kTimerPeriodMs);
+    // Qt does not fire timer 1 again while its own tick is still running (a
+    // blocking call or a question box inside it processes events): this one
+    // runs only during a tick and keeps the screen's truth meanwhile.
+    blockedTick_.setInterval(kTimerPeriodMs);
+    connect(&blockedTick_, &QTimer::timeout, this, [this] {
+        if (inTick_ && client_) client_->IdleWhileBlocked();
+    });
     FitToScreen();
 }
 
@@ -102,7 +109,9 @@ void MainWindow::Tick() {
     // runs inside another one.
     if (inTick_ || !client_) return;
     inTick_ = true;
+    blockedTick_.start();
     client_->Idle();
+    blockedTick_.stop();
     const bool quit = client_ && client_->QuitRequested();
     inTick_ = false;
     if (closePending_ && !quit) {

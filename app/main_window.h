@@ -58,6 +58,7 @@ private:
 
     std::unique_ptr<WindowClient> client_;
     QTimer timer_;
+    QTimer blockedTick_;  // active only while a tick runs
     QScrollArea* scroll_ = nullptr;  // only while the screen is too small for the panel
     QWidget* frameHost_ = nullptr;
     QSize clientSize_;

@@ -20,6 +20,10 @@ public:
     virtual QRect Rect() const = 0;
     // One tick of timer 1.
     virtual void Idle() = 0;
+    // Every 20 ms while Idle is still running (a blocking call or a question
+    // box inside it processes events): only what must stay true on screen
+    // meanwhile, such as the status line.
+    virtual void IdleWhileBlocked() {}
     // Asked after every Idle: true once the controller has reached its closing
     // state (the COM port dialog's "Exit"); the window then ends the program.
     virtual bool QuitRequested() const = 0;

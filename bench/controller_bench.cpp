@@ -26,6 +26,7 @@ public:
     void hide() override {}
     void setScanPort(int32_t) override {}
     void setNotFoundMode(bool) override {}
+    void setSearchOutcome(const SearchOutcome&) override {}
     void setSelectedPort(int32_t) override {}
     int32_t getSelectedPort() const override { return 1; }
     int32_t takeAction() override { return 0; }

@@ -89,6 +89,23 @@ void CQMXComPortDlg::setNotFoundMode(bool notFound) {
     update();
 }
 
+void CQMXComPortDlg::setSearchOutcome(const SearchOutcome& outcome) {
+    // The title names what was met; from the second search on it counts the
+    // searches, so that a Rescan that finds nothing again still shows it ran.
+    QString title = QStringLiteral("No NYM Speakers found");
+    QString status = kStatusNotFound;
+    if (outcome.busyPort > 0) {
+        title = QStringLiteral("COM %1 is in use by another program").arg(outcome.busyPort);
+        status = QStringLiteral("Close the program that holds it and press Rescan.");
+    } else if (outcome.noPorts) {
+        title = QStringLiteral("No COM port found");
+    }
+    if (outcome.search > 1) title += QStringLiteral(" (search %1)").arg(outcome.search);
+    title_->setText(title + QLatin1Char('.'));
+    status_->setText(status);
+    update();
+}
+
 void CQMXComPortDlg::setSelectedPort(int32_t port) {
     selectedPort_ = port;
     const int index = port >= 1 ? port - 1 : port;

@@ -32,6 +32,7 @@ public:
     void hide() override;
     void setScanPort(int32_t port) override;
     void setNotFoundMode(bool notFound) override;
+    void setSearchOutcome(const SearchOutcome& outcome) override;
     void setSelectedPort(int32_t port) override;
     int32_t getSelectedPort() const override { return selectedPort_; }
     int32_t takeAction() override;

@@ -14,6 +14,13 @@ enum ComPortAction : int32_t {
     kComActionPortChosen = 6,    // a port was chosen in the menu
 };
 
+// What a search that found no speakers met, for the not-found form.
+struct SearchOutcome {
+    int32_t busyPort = 0;  // a port another program holds (the stored port first), 0 none
+    bool noPorts = false;  // no COM port was there to search
+    int32_t search = 1;    // 1 for the first search, counted up by each Rescan that finds nothing
+};
+
 class CQMXComPortDlgInterface {
 public:
     virtual ~CQMXComPortDlgInterface() = default;
@@ -24,6 +31,9 @@ public:
     virtual void setScanPort(int32_t port) = 0;
     // true: "No NYM Speakers found." with the buttons; false: the scanning form.
     virtual void setNotFoundMode(bool notFound) = 0;
+    // After setNotFoundMode(true): says why nothing was found, and that a
+    // Rescan did search again.
+    virtual void setSearchOutcome(const SearchOutcome& outcome) = 0;
     virtual void setSelectedPort(int32_t port) = 0;
     virtual int32_t getSelectedPort() const = 0;
     // The pending action code, reset to 0 (read-and-clear).

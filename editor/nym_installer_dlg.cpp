@@ -36,11 +36,34 @@ bool Later(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) > 0; }
 
 uint16_t PortArgument(int32_t port) { return port > 0 && port <= 0xFFFF ? static_cast<uint16_t>(port) : 0; }
 
-// The scan's progress callback has no user pointer: the dialog of the scan in progress.
-CQMXComPortDlgInterface* g_scanDialog = nullptr;
+// Bits of CommGetComPortErrorState.
+constexpr int32_t kPortBusyBit = 0x4000;     // an open failed: another program holds the port
+constexpr int32_t kDeviceFailedBit = 0x8000;  // the device failed (unplugged)
+
+bool TakePortBusy(int32_t handle) {
+    const bool busy = (CommGetComPortErrorState(handle) & kPortBusyBit) != 0;
+    CommClearComPortErrorState(handle);
+    return busy;
+}
+
+// The scan's progress callback has no user pointer: the scan in progress.
+struct Scan {
+    CQMXComPortDlgInterface* dialog = nullptr;
+    int32_t handle = -1;
+    uint16_t port = 0;      // the port being tried
+    uint16_t busyPort = 0;  // the first port another program holds
+    // The engine calls back before each port, so the previous port's open is over.
+    void NoteBusy() {
+        if (TakePortBusy(handle) && busyPort == 0) busyPort = port;
+    }
+};
+Scan* g_scan = nullptr;
 
 void ScanProgress(uint16_t port) {
-    if (g_scanDialog) g_scanDialog->setScanPort(port);
+    if (!g_scan) return;
+    g_scan->NoteBusy();
+    g_scan->port = port;
+    if (g_scan->dialog) g_scan->dialog->setScanPort(port);
     // Repaint while the scan blocks; input waits until it is over.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
@@ -126,7 +149,7 @@ void CNymInstallerDlg::ConnectionStepOnce() {
         CommGetPortName(handle_, PortArgument(settings_.comPort), name, sizeof name);
         // GLOBALTIMEOUT is in milliseconds: a failed handshake is tried again after it.
         watchdogMs_ = static_cast<uint32_t>(std::max<int32_t>(settings_.globalTimeout, 0));
-        if (CommConnect(handle_, PortArgument(settings_.comPort))) {
+        if (StartConnect()) {
             connecting_ = true;
             step_ = kConnected;
         } else {
@@ -136,18 +159,27 @@ void CNymInstallerDlg::ConnectionStepOnce() {
     }
     case kScan: {
         uint16_t port = 0;
-        g_scanDialog = &dialog;
+        Scan scan{&dialog, handle_};
+        g_scan = &scan;
         if (!CommProbeConnectFirst(handle_, &port, &ScanProgress)) port = 0;
-        g_scanDialog = nullptr;
+        scan.NoteBusy();
+        g_scan = nullptr;
         if (port != 0) {
             if (port != settings_.comPort) {
                 settings_.comPort = port;
                 lastRealPort_ = port;
                 settingsChanged_ = true;
             }
+            fault_ = LinkFault::kNone;
             connecting_ = true;
             step_ = kConnected;
         } else {
+            // The stored port's own fault, found by the direct connect, comes first.
+            if (fault_ != LinkFault::kPortBusy && scan.busyPort != 0) {
+                fault_ = LinkFault::kPortBusy;
+                faultPort_ = scan.busyPort;
+            }
+            ++searches_;
             step_ = softwareOpen ? kWaitUser : kNotFound;
         }
         break;
@@ -155,6 +187,7 @@ void CNymInstallerDlg::ConnectionStepOnce() {
     case kNotFound:
         dialog.show();
         dialog.setNotFoundMode(true);
+        dialog.setSearchOutcome({fault_ == LinkFault::kPortBusy ? faultPort_ : 0, CommGetNumberOfPorts(handle_) == 0, searches_});
         step_ = kWaitUser;
         break;
     case kWaitUser: {
@@ -203,6 +236,7 @@ void CNymInstallerDlg::ConnectionStepOnce() {
     }
     case kConnected: {
         dialog.hide();
+        searches_ = 0;
         connectStart_ = NowMs();
         step_ = kRunning;
         ctrlSet_.displayUpdate(tag::kComPort, static_cast<float>(settings_.comPort));
@@ -231,7 +265,8 @@ void CNymInstallerDlg::Poll() {
     if (Later(now, lastTick_ + kResetTimeoutAfterMs) && connected_) CommResetTimeout(handle_);
     lastTick_ = now;
 
-    if (!CommOnTimer(handle_) && connected_) {
+    const bool ticked = CommOnTimer(handle_);
+    if (!ticked && connected_) {
         onlineRequested_ = false;
         connecting_ = false;
         connected_ = false;
@@ -249,6 +284,11 @@ void CNymInstallerDlg::Poll() {
         if (CommIsSpeakerGlobalDataNew(handle_)) ReadGlobalData();
         if (CSpeakerData* record = SelectedSpeaker(); record && CommIsSpeakerLocalDataNew(handle_, static_cast<uint8_t>(record->index)))
             ReadSpeakerData(*record);
+    } else if (connecting_ && !ticked && DeviceFailed()) {
+        // The adapter went during the handshake: waiting for the watchdog brings it no nearer.
+        CommDisconnect(handle_);
+        fault_ = LinkFault::kNoAnswer;
+        ConnectFailed();
     } else if (connecting_) {
         if (Later(NowMs(), connectStart_ + watchdogMs_)) Reconnect();
         if (CommIsConnected(handle_)) {
@@ -346,7 +386,10 @@ void CNymInstallerDlg::ToggleOnline() {
         GoOffline();
         return;
     }
-    CommConnect(handle_, PortArgument(settings_.comPort));
+    if (!StartConnect()) {
+        ConnectFailed();
+        return;
+    }
     connecting_ = true;
     connected_ = false;
     hasBeenConnected_ = false;
@@ -365,15 +408,51 @@ void CNymInstallerDlg::GoOffline() {
     hasBeenConnected_ = false;
     offlineByUser_ = true;
     onlineRequested_ = false;
+    fault_ = LinkFault::kNone;
 }
 
 void CNymInstallerDlg::Reconnect() {
     CommDisconnect(handle_);
-    CommConnect(handle_, PortArgument(settings_.comPort));
+    if (!StartConnect()) {
+        ConnectFailed();
+        return;
+    }
     connecting_ = true;
     connected_ = false;
     connectStart_ = NowMs();
     readPresetAfterReconnect_ = true;
+    // Online is requested again, so that the next toggle goes offline.
+    onlineRequested_ = true;
+    offlineByUser_ = false;
+}
+
+bool CNymInstallerDlg::StartConnect() {
+    // The error state then tells why the open failed.
+    CommClearComPortErrorState(handle_);
+    faultPort_ = settings_.comPort;
+    if (CommConnect(handle_, PortArgument(settings_.comPort))) {
+        fault_ = LinkFault::kNone;
+        return true;
+    }
+    fault_ = TakePortBusy(handle_) ? LinkFault::kPortBusy : LinkFault::kNoAnswer;
+    return false;
+}
+
+void CNymInstallerDlg::ConnectFailed() {
+    connecting_ = false;
+    connected_ = false;
+    hasBeenConnected_ = false;
+    onlineRequested_ = false;
+    offlineByUser_ = false;
+}
+
+bool CNymInstallerDlg::DeviceFailed() const { return (CommGetComPortErrorState(handle_) & kDeviceFailedBit) != 0; }
+
+CNymInstallerDlg::EngineLink CNymInstallerDlg::EngineLinkState() const {
+    if (demo_) return EngineLink::kHeld;
+    if (DeviceFailed()) return EngineLink::kGone;
+    if (CommIsConnected(handle_)) return EngineLink::kHeld;
+    return CommGetRunMode(handle_) == 3 ? EngineLink::kGone : EngineLink::kOutOfNormalMode;
 }
 
 void CNymInstallerDlg::SelectSpeaker(int32_t position) {

@@ -63,6 +63,18 @@ public:
     bool IsConnecting() const { return connecting_; }
     bool IsDemo() const { return demo_; }
     bool IsOfflineByUser() const { return offlineByUser_; }
+    // Why the last connect, or the search, gave no link; kNone after a link
+    // came up, after going offline and while nothing failed.
+    enum class LinkFault { kNone, kNoAnswer, kPortBusy };
+    LinkFault Fault() const { return fault_; }
+    int32_t FaultPort() const { return faultPort_; }  // the COM port the fault concerns
+    // What the engine holds while the controller counts itself connected. A
+    // tab's blocking call (versions, upload) takes the speakers out of normal
+    // mode, or the adapter goes, while the tick is held off: the flags then
+    // still say connected, the engine does not. Demo mode is always held.
+    enum class EngineLink { kHeld, kOutOfNormalMode, kGone };
+    EngineLink EngineLinkState() const;
+    bool LinkHeld() const { return connected_ && EngineLinkState() == EngineLink::kHeld; }
     bool IsAllMute() const { return allMute_; }
     const nym::Settings& Settings() const { return settings_; }
     // What the status line says about the settings and link files ("" for
@@ -99,6 +111,12 @@ private:
     void SendChangedFields();
     void StartDemo();
     void PromptReconnect();
+    // CommConnect on COMPORT; false, with the fault noted, when no link starts.
+    bool StartConnect();
+    // A connect that did not start: nothing runs, "Go online" tries again.
+    void ConnectFailed();
+    // The port's device failed (unplugged) since the last connect attempt.
+    bool DeviceFailed() const;
     void ReadEveryPresentSpeaker(bool waitForReplies);
     // One poll step of a pending RereadNetwork.
     void ContinueReread();
@@ -192,6 +210,9 @@ private:
     bool onlineRequested_ = true;
     bool offlineByUser_ = false;
     bool allMute_ = false;
+    LinkFault fault_ = LinkFault::kNone;
+    int32_t faultPort_ = 0;
+    int32_t searches_ = 0;  // searches in a row that found nothing
 
     uint32_t connectStart_ = 0;
     uint32_t lastTick_ = 0;

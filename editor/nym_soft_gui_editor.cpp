@@ -85,6 +85,12 @@ void CQMXNymSoftGUIEditor::Idle() {
     ctrlSet_->refreshStatus();
 }
 
+void CQMXNymSoftGUIEditor::IdleWhileBlocked() {
+    // The controller's flags may be behind the engine then (a tab's upload or
+    // question holds the tick off); the status line reads the engine too.
+    if (ctrlSet_ && controller_) ctrlSet_->refreshStatus();
+}
+
 bool CQMXNymSoftGUIEditor::QuitRequested() const { return controller_ && controller_->ShouldQuit(); }
 
 void CQMXNymSoftGUIEditor::Close() {

@@ -32,6 +32,7 @@ public:
     bool Open(MainWindow& window) override;
     QRect Rect() const override { return rect_; }
     void Idle() override;
+    void IdleWhileBlocked() override;
     bool QuitRequested() const override;
     void Close() override;
 

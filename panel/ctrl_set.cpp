@@ -880,6 +880,8 @@ void CQMXNymSoftCtrlSet::refreshOverview() {
                                   "<th align='left'>Serial</th><th align='left'></th><th align='left'>State</th></tr>");
     int count = 0;
     bool anySolo = false;
+    // Without a link nothing is known of what the speakers do.
+    const bool known = controller_ && controller_->LinkHeld();
     if (controller_)
         for (int32_t slot = 0; slot < kSpeakerSlots; ++slot) anySolo |= controller_->Speaker(slot).present && controller_->Speaker(slot).solo;
     if (controller_) {
@@ -887,7 +889,8 @@ void CQMXNymSoftCtrlSet::refreshOverview() {
             const CSpeakerData& r = controller_->Speaker(slot);
             if (!r.present) continue;
             ++count;
-            const QString state = r.solo ? QStringLiteral("<span style='color:#ebb631'>Solo</span>")
+            const QString state = !known ? QStringLiteral("<span style='color:#9aa3ae'>Unknown</span>")
+                                  : r.solo ? QStringLiteral("<span style='color:#ebb631'>Solo</span>")
                                   : r.mute ? QStringLiteral("<span style='color:#e5483f'>Muted</span>")
                                   : anySolo ? QStringLiteral("<span style='color:#9aa3ae'>Silent (solo)</span>")
                                            : QStringLiteral("<span style='color:#5bd16c'>On</span>");
@@ -909,18 +912,32 @@ CQMXNymSoftCtrlSet::StatusKey CQMXNymSoftCtrlSet::currentStatus() const {
     const CNymInstallerDlg& c = *controller_;
     key.port = c.Settings().comPort;
     key.fileNotice = c.FileNoticeKey();
+    using Fault = CNymInstallerDlg::LinkFault;
+    using Link = CNymInstallerDlg::EngineLink;
     if (c.ConnectionStep() < CNymInstallerDlg::kConnected) {
+        key.searching = true;
         key.kind = c.ConnectionStep() >= CNymInstallerDlg::kNotFound ? StatusKind::kNotFound : StatusKind::kSearching;
+        if (key.kind == StatusKind::kNotFound && c.Fault() == Fault::kPortBusy) {
+            key.kind = StatusKind::kBusy;
+            key.port = c.FaultPort();
+        }
     } else if (c.IsDemo()) {
         key.kind = StatusKind::kDemo;
         key.present = c.PresentSpeakers();
     } else if (c.IsConnected()) {
-        key.kind = StatusKind::kOnline;
-        key.present = c.PresentSpeakers();
-        for (int32_t slot = 0; slot < kSpeakerSlots; ++slot)
-            if (c.Speaker(slot).present && c.Speaker(slot).master) key.master = c.Speaker(slot).serialText;
+        // The engine's word, not only the flags: a tab's blocking call holds the tick off.
+        const Link link = c.EngineLinkState();
+        key.kind = link == Link::kHeld ? StatusKind::kOnline : link == Link::kGone ? StatusKind::kLost : StatusKind::kOutOfNormalMode;
+        if (key.kind == StatusKind::kOnline) {
+            key.present = c.PresentSpeakers();
+            for (int32_t slot = 0; slot < kSpeakerSlots; ++slot)
+                if (c.Speaker(slot).present && c.Speaker(slot).master) key.master = c.Speaker(slot).serialText;
+        }
     } else if (c.IsConnecting()) {
         key.kind = StatusKind::kConnecting;
+    } else if (c.Fault() != Fault::kNone) {
+        key.kind = c.Fault() == Fault::kPortBusy ? StatusKind::kBusy : StatusKind::kNoAnswer;
+        key.port = c.FaultPort();
     } else if (c.IsOfflineByUser()) {
         key.kind = StatusKind::kOffline;
     } else {
@@ -979,6 +996,19 @@ void CQMXNymSoftCtrlSet::refreshStatus() {
     case StatusKind::kLost:
         text = QStringLiteral("Connection lost on %1").arg(where);
         colour = pal::kLampMute;
+        break;
+    case StatusKind::kOutOfNormalMode:
+        text = QStringLiteral("No link on %1: the speakers are in loader mode").arg(where);
+        colour = pal::kLampSolo;
+        break;
+    case StatusKind::kNoAnswer:
+    case StatusKind::kBusy:
+        text = key.kind == StatusKind::kBusy ? QStringLiteral("%1 is in use by another program").arg(where)
+                                             : QStringLiteral("No speakers answer on %1").arg(where);
+        colour = pal::kLampMute;
+        // "Go online" tries again; during the search the dialog's Rescan does.
+        onlineLabel = QStringLiteral("Go online");
+        onlineEnabled = !key.searching;
         break;
     }
     // A note on the settings or link files goes first, so that it is seen.

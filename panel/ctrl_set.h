@@ -110,9 +110,10 @@ private:
     bool taskPresent(int32_t task) const;
 
     // What the status line shows, compared on every tick before any text is built.
-    enum class StatusKind { kStarting, kSearching, kNotFound, kDemo, kOnline, kConnecting, kOffline, kLost };
+    enum class StatusKind { kStarting, kSearching, kNotFound, kDemo, kOnline, kConnecting, kOffline, kLost, kOutOfNormalMode, kNoAnswer, kBusy };
     struct StatusKey {
         StatusKind kind = StatusKind::kStarting;
+        bool searching = false;  // the connection sequence has not reached the panel yet
         int32_t port = -1;
         int32_t present = 0;
         std::string master;  // the master's serial text (online only); short enough to stay unallocated

@@ -1,6 +1,7 @@
 // The controller's connection sequence and link handling, against nym-sim on
 // a pseudo-terminal, ticked by the real 20 ms timer.
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include <QTest>
@@ -114,18 +115,22 @@ TEST_F(ControllerTest, ADroppedConnectReplyIsTriedAgainAfterTheGlobalTimeOutInMi
 
 class LinkLost : public ControllerTest {
 protected:
-    // Connected with a short silence time-out; then the network vanishes and
-    // a second one takes its place on COM 1.
-    void ConnectThenVanish() {
+    // Connected with a short silence time-out; then the network vanishes and,
+    // unless the adapter stays away, a second one takes its place on COM 1.
+    void ConnectThenVanish(bool replace = true) {
         WriteSettings("POLLTIMEOUT = 30\nCONNTIMEOUT = 2000\nGLOBALTIMEOUT = 1000");
         StartNetwork("stereo");
         ASSERT_TRUE(StartConnected());
         net->Sim().Vanish();
+        // Gone for good: the freed terminal's name may soon be another program's.
+        if (!replace) return (void)::unsetenv("NYM_COM1");
         replacement = std::make_unique<SimHarness>("5.1");
         replacement->ExportAs(1);
     }
     std::unique_ptr<SimHarness> replacement;
 };
+
+using Fault = CNymInstallerDlg::LinkFault;
 
 TEST_F(LinkLost, NoLeavesItOfflineAndToggleOnlineConnectsAgain) {
     messages.Answer(kAnswerNo);
@@ -148,12 +153,65 @@ TEST_F(LinkLost, NoLeavesItOfflineAndToggleOnlineConnectsAgain) {
     EXPECT_EQ(messages.Shown().size(), 1u);
 }
 
-TEST_F(LinkLost, YesReconnects) {
+TEST_F(LinkLost, YesReconnectsAndTheFirstGoOfflineGoesOffline) {
     messages.Answer(kAnswerYes);
     ConnectThenVanish();
     ASSERT_TRUE(WaitFor([&] { return messages.Shown().size() == 1; }));
     ASSERT_TRUE(WaitFor([&] { return controller->IsConnected() && controller->PresentSpeakers() == 6; }, 20s));
     EXPECT_FALSE(controller->IsOfflineByUser());
+    EXPECT_TRUE(controller->LinkHeld());
+
+    // One toggle after the reconnect goes offline, and asks the speakers for nothing.
+    replacement->Sim().ClearReceived();
+    controller->ParameterDispatch(tag::kToggleOnline, 1.0f);
+    EXPECT_TRUE(controller->IsOfflineByUser());
+    EXPECT_FALSE(controller->IsConnecting());
+    ASSERT_TRUE(WaitTicks(10));
+    EXPECT_FALSE(controller->IsConnected());
+    EXPECT_FALSE(controller->IsConnecting());
+    EXPECT_EQ(ReceivedFrames(replacement->Sim(), 'Q').size(), 0u) << "no connect request";
+    EXPECT_EQ(controller->PresentSpeakers(), 0);
+}
+
+// The adapter stays away: answering Yes, and later going online, each end
+// with "no answer" within the connect time-out instead of connecting for ever.
+TEST_F(LinkLost, YesWithTheAdapterGoneEndsWithAFaultAndSoDoesGoingOnline) {
+    messages.Answer(kAnswerYes);
+    ConnectThenVanish(false);
+    ASSERT_TRUE(WaitFor([&] { return messages.Shown().size() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return !controller->IsConnecting(); }, 4s)) << "still connecting";
+    EXPECT_FALSE(controller->IsConnected());
+    EXPECT_EQ(controller->Fault(), Fault::kNoAnswer);
+    EXPECT_EQ(controller->FaultPort(), 1);
+    EXPECT_FALSE(controller->LinkHeld());
+    // Longer than the connect watchdog: no silent retry, no second prompt.
+    ASSERT_TRUE(WaitTicks(100));
+    EXPECT_FALSE(controller->IsConnecting());
+    EXPECT_EQ(messages.Shown().size(), 1u);
+
+    controller->ParameterDispatch(tag::kToggleOnline, 1.0f);  // go online
+    EXPECT_FALSE(controller->IsConnecting());
+    EXPECT_EQ(controller->Fault(), Fault::kNoAnswer);
+
+    // The adapter is back: going online connects, and the fault is gone.
+    StartNetwork("5.1");
+    controller->ParameterDispatch(tag::kToggleOnline, 1.0f);
+    ASSERT_TRUE(WaitFor([&] { return controller->IsConnected() && controller->PresentSpeakers() == 6; }, 20s));
+    EXPECT_EQ(controller->Fault(), Fault::kNone);
+}
+
+TEST_F(ControllerTest, AnAdapterGoneDuringTheHandshakeEndsWithAFaultAtOnce) {
+    // Time-outs far beyond the wait below: only the adapter's going can end it.
+    WriteSettings("CONNTIMEOUT = 30000\nGLOBALTIMEOUT = 60000");
+    StartNetwork("stereo");
+    net->Sim().DropReplies(1);  // the connect reply: the handshake waits
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return controller->IsConnecting() && !net->Sim().Received().empty(); }));
+    net->Sim().Vanish();
+    ASSERT_TRUE(WaitFor([&] { return !controller->IsConnecting(); }, 5s)) << "still connecting";
+    EXPECT_FALSE(controller->IsConnected());
+    EXPECT_EQ(controller->Fault(), CNymInstallerDlg::LinkFault::kNoAnswer);
+    EXPECT_TRUE(messages.Shown().empty());
 }
 
 TEST_F(ControllerTest, BadSettingsAndLinkFilesStartWithDefaults) {

@@ -219,6 +219,18 @@ TEST_F(AboutOnThePanel, SizeFromTheBackgroundAndTheAboutViewOpensOnPressClosesOn
     EXPECT_TRUE(close->hasFocus());
     QTest::keyClick(close, Qt::Key_Space);
     EXPECT_FALSE(view->isVisible());
+    // Esc, Return and Enter close it too, from wherever the focus is in the view.
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        QTest::mouseClick(about, Qt::LeftButton);
+        ASSERT_TRUE(view->isVisible());
+        QTest::keyClick(close, key);
+        EXPECT_FALSE(view->isVisible());
+        QTest::mouseClick(about, Qt::LeftButton);
+        view->setFocus();
+        QTest::keyClick(view, key);
+        EXPECT_FALSE(view->isVisible());
+    }
 }
 
 TEST(Identity, StandardPathsAgreeWithTheDataFolder) {

@@ -1,5 +1,11 @@
 // The search for the speakers as the user meets it: the COM port dialog with
 // its scan, Demo, Demo/Surround, Rescan and Exit, and the lost link's prompt.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -9,7 +15,11 @@
 
 #include "dialogs/com_port_dlg.h"
 #include "editor/panel_tags.h"
+#include "engine/include/nymcomm.h"
 #include "support/panel_fixture.h"
+#include "tabs/firmware_progress.h"
+#include "tabs/speaker_firmware_tab.h"
+#include "widgets/ctab_view.h"
 #include "widgets/kick_text_button.h"
 #include "widgets/list_menu.h"
 #include "widgets/toolkit/text_edit.h"
@@ -36,6 +46,31 @@ public:
     }
 };
 
+// Another program on the port, holding it as the engine does: opened, locked
+// and made exclusive.
+class PortHolder {
+public:
+    explicit PortHolder(const std::string& device) : fd_(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)) {
+        if (fd_ >= 0 && (::flock(fd_, LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd_, TIOCEXCL) != 0)) Release();
+    }
+    ~PortHolder() { Release(); }
+    PortHolder(const PortHolder&) = delete;
+    PortHolder& operator=(const PortHolder&) = delete;
+    bool Holds() const { return fd_ >= 0; }
+    void Release() {
+        if (fd_ < 0) return;
+        ::ioctl(fd_, TIOCNXCL);
+        ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+std::string Shown(const QString& status) { return status.toStdString(); }
+std::string Line(const QString& text) { return QString(QStringLiteral("\u25CF  ") + text).toStdString(); }
+
 class PanelSearch : public PanelTest {
 protected:
     // Found by name: the dialog's first base is not a QObject, so it has no meta-object of its own.
@@ -55,6 +90,13 @@ protected:
     bool NothingFound() {
         return WaitFor([&] { return Controller().ConnectionStep() == CNymInstallerDlg::kWaitUser; }, 20s);
     }
+    QLabel* OverviewLabel() const {
+        for (auto* label : window->findChildren<QLabel*>())
+            if (label->accessibleName() == QStringLiteral("Network overview")) return label;
+        ADD_FAILURE() << "no overview";
+        return nullptr;
+    }
+    QString Overview() const { return OverviewLabel() ? OverviewLabel()->text() : QString(); }
 };
 
 TEST_F(PanelSearch, TheScanCountsThePortsWhileTheWindowRepaintsThenOffersTheWaysOn) {
@@ -209,6 +251,93 @@ TEST_F(PanelSearch, DemoChangesNothingOnDisk) {
     ASSERT_TRUE(WaitFor([&] { return ByTag<CQMXListMenu>(64)->getCell(3, 0) == QStringLiteral("#4  User"); }));
     ASSERT_TRUE(WaitTicks(10));
     unchanged("a full reset");
+}
+
+TEST_F(PanelSearch, APortAnotherProgramHoldsIsNamedInUseAndRescanConnectsOnceItIsFree) {
+    StartNetwork("stereo", 1);
+    PortHolder other(net->DevicePath());
+    ASSERT_TRUE(other.Holds());
+    Start();
+    ASSERT_TRUE(NothingFound());
+    EXPECT_EQ(Dialog()->Title().toStdString(), "COM 1 is in use by another program.");
+    EXPECT_EQ(Dialog()->Status().toStdString(), "Close the program that holds it and press Rescan.");
+    EXPECT_EQ(Shown(StatusLine()), Line(QStringLiteral("COM 1 (%1) is in use by another program").arg(QString::fromStdString(net->DevicePath()))));
+    Look("port-busy");
+
+    other.Release();
+    Press(kComActionRescan);
+    ASSERT_TRUE(WaitFor([&] { return Controller().IsConnected() && Controller().PresentSpeakers() == 2; }, 20s));
+}
+
+TEST_F(PanelSearch, RescanWithNoPortSaysSoAndCountsEachSearch) {
+    Start();
+    ASSERT_TRUE(NothingFound());
+    EXPECT_EQ(Dialog()->Title().toStdString(), "No COM port found.");
+    EXPECT_EQ(Dialog()->Status().toStdString(), "Connect your speakers and press Rescan.");
+    for (const int search : {2, 3}) {
+        Press(kComActionRescan);
+        ASSERT_TRUE(WaitFor([&] { return Dialog()->Title() == QStringLiteral("No COM port found (search %1).").arg(search); }))
+            << Dialog()->Title().toStdString();
+        ASSERT_TRUE(NothingFound());
+    }
+    Look("rescan-no-port");
+}
+
+// The adapter goes while an image is uploaded. While the tab asks whether to
+// try again, the status line says the link is lost (the controller's tick is
+// held off, its flags still say connected); after No the tab reconnects, which
+// ends in "no answer", and the overview no longer claims the speakers are on.
+TEST_F(PanelSearch, AnAdapterGoneDuringAnUploadReadsLostThenNoAnswerWithTheSpeakersUnknown) {
+    StartNetwork("stereo");
+    ASSERT_TRUE(StartConnected());
+    const QString where = QStringLiteral("COM 1 (%1)").arg(QString::fromStdString(net->DevicePath()));
+    EXPECT_TRUE(Overview().contains(QStringLiteral(">On<"))) << Overview().toStdString();
+    CommSetPacketLatencyTime(Controller().Handle(), 20);
+    Click(118);  // the first speaker's tabs
+    auto* tabs = ByTag<CQMXCTabView>(111);
+    ASSERT_NE(tabs, nullptr);
+    QTest::mouseClick(tabs->getTabButton(2), Qt::LeftButton);
+    auto* firmware = dynamic_cast<SpeakerFirmwareTab*>(tabs->getTabPage(2));
+    ASSERT_NE(firmware, nullptr);
+    // An application image for the network's Nym15s, 20 blocks long.
+    std::string image = {3, 1, 6, static_cast<char>(2026 >> 8), static_cast<char>(2026 & 0xFF), 12, 1};
+    image.append(20 * 66, '\x11');
+    dir.Write("appl.syx", image);
+    firmware->setFile(dir.File("appl.syx"));
+
+    QTimer unplug;  // once the first block is out
+    QObject::connect(&unplug, &QTimer::timeout, [&] {
+        if (ReceivedFrames(net->Sim(), 'c').empty()) return;
+        net->Sim().Vanish();
+        ::unsetenv("NYM_COM1");  // gone for good: the freed terminal's name may soon be another program's
+        unplug.stop();
+    });
+    unplug.start(5);
+    QString whileAsking;
+    messages.Answer(kAnswerNo);
+    messages.whileShown = [&] {
+        WaitTicks(5);  // the box's own event loop runs the window's timer
+        whileAsking = StatusLine();
+        Look("upload-retry-adapter-gone");
+    };
+    QTest::mouseClick(firmware->loadButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return messages.Shown().size() == 1; }, 60s));
+    EXPECT_EQ(messages.Shown()[0].text.toStdString(), "Error loading - do you want to retry download ?");
+    EXPECT_EQ(Shown(whileAsking), Line(QStringLiteral("Connection lost on %1").arg(where)));
+
+    ASSERT_TRUE(WaitFor([&] { return StatusLine().contains(QStringLiteral("No speakers answer")); }, 10s)) << Shown(StatusLine());
+    EXPECT_TRUE(StatusLine().startsWith(QString::fromStdString(Line(QStringLiteral("No speakers answer on COM 1")))))
+        << Shown(StatusLine());
+    auto* online = ByTag<CKickTextButton>(tag::kToggleOnline);
+    EXPECT_EQ(online->getText1().toStdString(), "Go online");
+    EXPECT_TRUE(online->isEnabled());
+    ASSERT_NE(firmware->progress(), nullptr);
+    QTest::mouseClick(firmware->progress()->exitButton(), Qt::LeftButton);  // the upload's view
+    Click(117);  // the overview
+    ASSERT_TRUE(WaitFor([&] { return OverviewLabel()->isVisible(); }));
+    EXPECT_TRUE(Overview().contains(QStringLiteral("Unknown"))) << Overview().toStdString();
+    EXPECT_FALSE(Overview().contains(QStringLiteral(">On<"))) << Overview().toStdString();
+    Look("no-answer");
 }
 
 }  // namespace

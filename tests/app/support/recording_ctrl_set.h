@@ -20,12 +20,14 @@ public:
     void hide() override { visible = false; }
     void setScanPort(int32_t port) override { scanned.push_back(port); }
     void setNotFoundMode(bool on) override { notFound = on; }
+    void setSearchOutcome(const SearchOutcome& o) override { outcome = o; }
     void setSelectedPort(int32_t port) override { selectedPort = port; }
     int32_t getSelectedPort() const override { return selectedPort; }
     int32_t takeAction() override { return std::exchange(action, 0); }
 
     bool visible = false;
     bool notFound = false;
+    SearchOutcome outcome;
     int32_t selectedPort = 0;
     int32_t action = 0;  // what the user pressed last
     std::vector<int32_t> scanned;
