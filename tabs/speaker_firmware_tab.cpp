@@ -159,21 +159,31 @@ void SpeakerFirmwareTab::valueChanged(toolkit::CControl* control) {
         break;
     case kTagBrowse:
         if (pressed) browse();
+        endPress(browse_);
         break;
     case kTagFileInfo:
         if (pressed) showFileInfo();
         break;
     case kTagLoad:
         if (pressed) startUpload();
+        endPress(load_);
         break;
     case kTagProgressExit:
         if (pressed) progressExit();
         break;
     case kTagNormalMode:
         if (pressed) sendNormalMode();
+        endPress(normalMode_);
         break;
     default: break;  // the two options are read when an upload starts
     }
+}
+
+void SpeakerFirmwareTab::endPress(CKickTextButton* button) {
+    // A dialog or question opened by the press took its release: the button
+    // would stay down and take its next press for nothing.
+    if (button->isDown()) button->setDown(false);
+    button->setValue(0.0F);
 }
 
 void SpeakerFirmwareTab::tick() {

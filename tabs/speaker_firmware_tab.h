@@ -90,6 +90,7 @@ private:
     void startUpload();
     void runUpload();
     void progressExit();
+    void endPress(CKickTextButton* button);
     void sendNormalMode();
     void showLines(const QStringList& lines);
     void reconnect();

@@ -229,6 +229,27 @@ TEST_F(FirmwareTabTest, AnImageChosenWithBrowseLoadsIntoBothSpeakers) {
     EXPECT_EQ(tab->fileLabel()->text(), "Nym15 V1.06 2026/12/1, size: 271");
     EXPECT_TRUE(tab->loadButton()->isEnabled());
 
+    // As on a display, the release of the press that opened the dialog goes
+    // to the dialog, not to "Browse"; the next press still opens it.
+    int opened = 0;
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        QFileDialog* dialog = tab->fileDialog();
+        if (dialog == nullptr || !dialog->isVisible()) return;
+        // Through the window system, which holds it back from the blocked window.
+        QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {},
+                            tab->browseButton()->mapTo(&window, tab->browseButton()->rect().center()));
+        ++opened;
+        dialog->reject();
+    });
+    cancel.start(50);
+    QTest::mousePress(tab->browseButton(), Qt::LeftButton);
+    EXPECT_EQ(tab->browseButton()->getValue(), 0.0F);
+    Click(tab->browseButton());
+    cancel.stop();
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(tab->file(), dir.File("appl.syx"));  // cancelled: the file stays
+
     // The bar shows blocks sent over the blocks in the file, the text the phase.
     std::vector<std::pair<float, QString>> seen;
     QTimer watch;
