@@ -82,21 +82,46 @@ FirmwareProgress::~FirmwareProgress() {
 
 FirmwareProgress* FirmwareProgress::Current() { return g_current; }
 
+QRect FirmwareProgress::messageArea() const {
+    int bottom = view_->height() - kMargin;
+    if (view_->barShown()) {
+        bottom = view_->barRect().top() - 4;
+    } else if (exit_ != nullptr) {
+        bottom = exit_->geometry().top() - kMargin;
+    }
+    return QRect(kMargin, kMargin, view_->width() - 2 * kMargin, bottom - kMargin);
+}
+
 void FirmwareProgress::setText(const QString& text) {
-    // The message sits above the bar; a long result list gets a smaller font.
-    const QRect area(kMargin, kMargin, view_->width() - 2 * kMargin, view_->barRect().top() - kMargin - 4);
-    QString shown = text;
-    shown.remove(QLatin1Char('\r'));
-    while (shown.endsWith(QLatin1Char('\n'))) shown.chop(1);
+    const QRect area = messageArea();
+    QString whole = text;
+    whole.remove(QLatin1Char('\r'));
+    while (whole.endsWith(QLatin1Char('\n'))) whole.chop(1);
+    const auto fits = [&](const QFont& font, const QString& shown) {
+        return QFontMetrics(font).boundingRect(area, Qt::AlignHCenter | Qt::TextWordWrap, shown).height() <= area.height();
+    };
+    // A long text gets a smaller font first.
     int points = kTextPoints;
     QFont font = toolkit::Font("Tahoma", points, true);
-    while (points > kSmallestPoints &&
-           QFontMetrics(font).boundingRect(area, Qt::AlignHCenter | Qt::TextWordWrap, shown).height() > area.height()) {
-        font = toolkit::Font("Tahoma", --points, true);
+    while (points > kSmallestPoints && !fits(font, whole)) font = toolkit::Font("Tahoma", --points, true);
+    // Then lines are left out from the end, and the text says how many: a
+    // line drawn past the view's edge would be cut off unseen.
+    QStringList lines = whole.split(QLatin1Char('\n'));
+    QString shown = whole;
+    int left = 0;
+    while (!fits(font, shown) && lines.size() > 1) {
+        lines.removeLast();
+        ++left;
+        shown = lines.join(QLatin1Char('\n')) + QStringLiteral("\n(%1 more in the list)").arg(left);
     }
     view_->setFont(font);
     view_->setTextRect(area);
     view_->setText(shown);
+}
+
+void FirmwareProgress::showResult(const QString& text) {
+    view_->setBarShown(false);
+    setText(text);
 }
 
 bool FirmwareProgress::eventFilter(QObject* watched, QEvent* event) {
@@ -107,6 +132,10 @@ bool FirmwareProgress::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (!IsUserInput(event->type())) return false;
+    // A release ends a press that came before the view opened (the press on
+    // "Load" that opened it): held back, that button would stay down and
+    // take its next press for nothing.
+    if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyRelease) return false;
     const QWidget* allowed = uploading_ ? static_cast<QWidget*>(exit_) : static_cast<QWidget*>(view_);
     return !Inside(widget, allowed);
 }

@@ -32,8 +32,12 @@ public:
     CQMXStrata900ProgressBarView* view() const { return view_.data(); }
     CKickTextButton* exitButton() const { return exit_; }  // null without "Exit"
 
-    // Sets the message; the font shrinks so that long result lists fit.
+    // Sets the message above the bar; the font shrinks so that long texts
+    // fit, and lines that still do not fit are left out and counted.
     void setText(const QString& text);
+    // Shows a result: the bar gives way, and the message has the whole view
+    // above "Exit". setBarShown(true) on the view brings the bar back.
+    void showResult(const QString& text);
     // During an upload only "Exit" takes input and the window cannot close.
     void setUploading(bool uploading) { uploading_ = uploading; }
 
@@ -44,6 +48,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QRect messageArea() const;
+
     QPointer<QWidget> window_;
     QPointer<CQMXStrata900ProgressBarView> view_;
     CKickTextButton* exit_ = nullptr;

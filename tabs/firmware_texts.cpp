@@ -68,4 +68,42 @@ UploadOutcome ReadUploadResults(const NymUploadResult* records) {
     return outcome;
 }
 
+uint32_t UploadBlocks(uint32_t fileLength) {
+    constexpr uint32_t kHeader = 7;
+    constexpr uint32_t kBlock = 66;
+    return fileLength > kHeader ? (fileLength - kHeader + kBlock - 1) / kBlock : 0;
+}
+
+QString UploadStartText(bool loaderMode) {
+    return loaderMode ? QStringLiteral("Starting the upload...\nLoader mode, then the upload header")
+                      : QStringLiteral("Starting the upload...\nSending the upload header");
+}
+
+QString UploadBlockText(uint32_t sent, uint32_t total, bool stopping) {
+    if (stopping) return QStringLiteral("Stopping after block %1 of %2...").arg(sent).arg(total);
+    if (sent >= total)
+        return QStringLiteral("Block %1 of %2\nEnd: waiting for the last reports").arg(sent).arg(total);
+    return QStringLiteral("Block %1 of %2").arg(sent).arg(total);
+}
+
+QString RunModeNotice(int runMode, int records) {
+    if (records == 0) return QString();
+    // Short lines: the tab's list is narrow.
+    if (runMode == 2) return QStringLiteral("The speakers now run in test mode\r\nand cannot be connected.\r\n"
+                                            "Press \"Normal mode\" to return.");
+    if (runMode == 1) return QStringLiteral("The speakers stay in loader mode.\r\nLoad again, or press\r\n"
+                                            "\"Normal mode\" to return.");
+    return QString();
+}
+
+QString FileProblem(const char* engineText, uint32_t length) {
+    const QString text = QString::fromLatin1(engineText);
+    if (text.endsWith(QLatin1String("(invalid file)"))) return QStringLiteral("not a file that can be read");
+    if (text.endsWith(QLatin1String("(read)"))) return QStringLiteral("too short (%1 bytes)").arg(length);
+    if (text.endsWith(QLatin1String("(fileLength)")))
+        return length == 0 ? QStringLiteral("the file is empty") : QStringLiteral("too large for its type");
+    if (text.startsWith(QLatin1String("ERROR"))) return text;
+    return QStringLiteral("implausible date (%1)").arg(text);
+}
+
 }  // namespace nym

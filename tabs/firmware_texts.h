@@ -37,4 +37,23 @@ struct UploadOutcome {
 // Reads the 18 records an upload returned (null counts as none).
 UploadOutcome ReadUploadResults(const NymUploadResult* records);
 
+// Blocks of 66 bytes an image of the file's length takes (0 without one).
+uint32_t UploadBlocks(uint32_t fileLength);
+
+// The phase an upload is in, for the progress view: before the first block
+// (the loader-mode switch when sent, and the upload header), then block n of
+// N, and the end phase after the last; "stopping" once a stop was asked for.
+QString UploadStartText(bool loaderMode);
+QString UploadBlockText(uint32_t sent, uint32_t total, bool stopping);
+
+// What the speakers are left running after an upload (the engine's run mode
+// afterwards) when that keeps them off the network, with the way back; empty
+// when they run normally or nothing was loaded.
+QString RunModeNotice(int runMode, int records);
+
+// Why a file the engine did not describe is no use, from its error text and
+// the length it reported, such as "too short (2 bytes)"; short enough for
+// the tab's file label.
+QString FileProblem(const char* engineText, uint32_t length);
+
 }  // namespace nym

@@ -3,13 +3,16 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "app/messages.h"
 #include "editor/nym_installer_dlg.h"
+#include "editor/speaker_data.h"
 #include "engine/include/nymcomm.h"
 #include "panel/skin_container.h"
 #include "tabs/firmware_progress.h"
@@ -24,38 +27,48 @@ namespace nym {
 namespace {
 
 constexpr int kVersionWaitTicks = 200;
-constexpr float kProgressStep = 1.0F / 66.0F;
 // COM port numbers the engine can open.
 constexpr int32_t kFirstPort = 1;
 constexpr int32_t kLastPort = 20;
 
 const char kCaption[] = "nymSoft";
 const char kFpgaQuestion[] =
-    "To load Fpga code - Monitor must be manuel set to boot mode \nand disconnected from network.\n\n"
+    "To load Fpga code - Monitor must be manually set to boot mode \nand disconnected from network.\n\n"
     "Press the 'Exit' and 'Arrow Up' buttons and turn power on. \nThe display will show 'Boot V1.x'. \n"
     "A slave monitor will flash with the 'Lock' light. \nThen it is in boot mode.\n\n"
-    "If it fails then retry and do not turn power off !\n\nDo you whant to continue ?";
+    "If it fails then retry and do not turn power off !\n\nDo you want to continue ?";
 const char kBootQuestion[] =
-    "To load Boot code - Monitor must be manuel set to boot mode \nand disconnected from network.\n\n"
+    "To load Boot code - Monitor must be manually set to boot mode \nand disconnected from network.\n\n"
     "Press the 'Exit' and 'Arrow Up' buttons and turn power on. \nThe display will show 'Boot V1.x'. \n"
     "A slave monitor will flash with the 'Lock' light. \nThen it is in boot mode.\n\n"
-    "If it fails then retry and do not turn power off !\n\nDo you whant to continue ?";
+    "If it fails then retry and do not turn power off !\n\nDo you want to continue ?";
 
 // The upload in progress, for its progress callback (which takes no argument).
 struct RunningUpload {
     int32_t handle = -1;
     const bool* stopRequested = nullptr;
+    uint32_t blocksSent = 0;
+    uint32_t blocksTotal = 0;  // in the file
 };
 RunningUpload g_upload;
 
-// Called by the engine after every block: advances the view, lets the window
-// repaint and the view's "Exit" through, and passes a stop request on.
+// Called by the engine after every block: shows blocks sent over blocks in
+// the file and the phase, lets the window repaint and the view's "Exit"
+// through, and passes a stop request on.
 void UploadProgress() {
+    ++g_upload.blocksSent;
+    const uint32_t total = std::max(g_upload.blocksTotal, g_upload.blocksSent);
     if (FirmwareProgress* progress = FirmwareProgress::Current(); progress && progress->view()) {
-        progress->view()->setValue(progress->view()->getValue() + kProgressStep);
+        progress->view()->setValue(static_cast<float>(g_upload.blocksSent) / static_cast<float>(total));
+        const bool stopping = g_upload.stopRequested != nullptr && *g_upload.stopRequested;
+        progress->setText(UploadBlockText(g_upload.blocksSent, total, stopping));
     }
     QApplication::processEvents(QEventLoop::AllEvents);
-    if (g_upload.stopRequested != nullptr && *g_upload.stopRequested) CommAbortUpload(g_upload.handle);
+    if (g_upload.stopRequested != nullptr && *g_upload.stopRequested) {
+        CommAbortUpload(g_upload.handle);
+        if (FirmwareProgress* progress = FirmwareProgress::Current())
+            progress->setText(UploadBlockText(g_upload.blocksSent, total, true));
+    }
 }
 
 }  // namespace
@@ -94,6 +107,10 @@ SpeakerFirmwareTab::SpeakerFirmwareTab(QWidget* parent, const QRect& rect, const
     loaderMode_->setValue(1.0F);
     broadcastOption_->setValue(1.0F);
     load_ = new CKickTextButton(this, QRect(340, 212, 110, 36), this, kTagLoad, nullptr, QStringLiteral("Load"));
+    // The way back for speakers an upload left in loader or test mode.
+    normalMode_ = new CKickTextButton(this, QRect(540, 212, 150, 36), this, kTagNormalMode, nullptr,
+                                      QStringLiteral("Normal mode"));
+    normalMode_->setToolTip(QStringLiteral("Switch every speaker back to normal mode"));
     // Until a file is chosen.
     fileInfo_->setMouseEnabled(false);
     load_->setMouseEnabled(false);
@@ -105,8 +122,8 @@ SpeakerFirmwareTab::~SpeakerFirmwareTab() {
 
 void SpeakerFirmwareTab::setEngineHandle(int32_t handle) { SpeakerTab::setEngineHandle(handle); }
 
-// The versions and uploads concern the whole network, not the shown speaker.
-void SpeakerFirmwareTab::setSpeaker(CSpeakerData* /*record*/) {}
+// Uploads concern the whole network; the version lines say whose they are.
+void SpeakerFirmwareTab::setSpeaker(CSpeakerData* record) { speaker_ = record; }
 void SpeakerFirmwareTab::setShown(bool shown) { shown_ = shown; }
 void SpeakerFirmwareTab::refresh() {}
 
@@ -142,18 +159,31 @@ void SpeakerFirmwareTab::valueChanged(toolkit::CControl* control) {
         break;
     case kTagBrowse:
         if (pressed) browse();
+        endPress(browse_);
         break;
     case kTagFileInfo:
         if (pressed) showFileInfo();
         break;
     case kTagLoad:
         if (pressed) startUpload();
+        endPress(load_);
         break;
     case kTagProgressExit:
         if (pressed) progressExit();
         break;
+    case kTagNormalMode:
+        if (pressed) sendNormalMode();
+        endPress(normalMode_);
+        break;
     default: break;  // the two options are read when an upload starts
     }
+}
+
+void SpeakerFirmwareTab::endPress(CKickTextButton* button) {
+    // A dialog or question opened by the press took its release: the button
+    // would stay down and take its next press for nothing.
+    if (button->isDown()) button->setDown(false);
+    button->setValue(0.0F);
 }
 
 void SpeakerFirmwareTab::tick() {
@@ -184,18 +214,30 @@ void SpeakerFirmwareTab::tickVersionRead() {
         uint32_t serial = 0;
         uint32_t modelType = 0;
         uint32_t task = 0;
+        bool answered = true;
         if (isDemo()) {
             for (uint8_t type = 0; type < 4; ++type) versions_[type] = {type, 0, 99};
         } else {
             uint8_t components[12] = {};
-            if (CommGetVersion(handle_, &serial, &modelType, &task, components, static_cast<uint32_t>(port()), 1)) {
+            answered = CommGetVersion(handle_, &serial, &modelType, &task, components, static_cast<uint32_t>(port()), 1);
+            if (answered) {
                 for (std::size_t i = 0; i < 4; ++i)
                     versions_[i] = {components[3 * i], components[3 * i + 1], components[3 * i + 2]};
             }
         }
         // Model and task come from the wire: the name tables bound them.
-        display_->setLines(VersionLines(static_cast<int>(std::min<uint32_t>(modelType, 255)),
-                                        static_cast<int>(std::min<uint32_t>(task, 255)), versions_));
+        QStringList lines = VersionLines(static_cast<int>(std::min<uint32_t>(modelType, 255)),
+                                         static_cast<int>(std::min<uint32_t>(task, 255)), versions_);
+        // Every speaker is asked and the first to answer is shown, whichever
+        // speaker the tab is open for: the lines say whose they are.
+        if (!answered) {
+            lines = {QStringLiteral("No speaker answered the version request")};
+        } else if (!isDemo()) {
+            const bool selected = speaker_ != nullptr && speaker_->serialText == std::to_string(serial);
+            lines.prepend(selected ? QStringLiteral("Monitor #%1 (this speaker)").arg(serial)
+                                   : QStringLiteral("Monitor #%1, the first to answer").arg(serial));
+        }
+        showLines(lines);
         if (progress_) progress_->setText(QStringLiteral("Please Wait for Reconnection..."));
         versionPhase_ = 1;
         break;
@@ -251,7 +293,8 @@ void SpeakerFirmwareTab::showFileInfo() {
     char text[256] = {};
     uint32_t length = 0;
     if (!CommGetFileInfo(handle_, path_.c_str(), text, &length)) {
-        fileLabel_->setText(QStringLiteral("ERROR fileaccess failed"));
+        text[sizeof text - 1] = '\0';
+        fileLabel_->setText(QStringLiteral("ERROR fileaccess failed: ") + FileProblem(text, length));
         return;
     }
     text[sizeof text - 1] = '\0';
@@ -298,8 +341,14 @@ void SpeakerFirmwareTab::runUpload() {
     finished_ = false;
     running_ = true;
     progress_->setUploading(true);
+    const uint32_t blocks = UploadBlocks(static_cast<uint32_t>(std::max(size_, 0)));
     for (;;) {
-        g_upload = {handle_, &stopRequested_};
+        g_upload = {handle_, &stopRequested_, 0, blocks};
+        // Nothing repaints inside the engine until the first block: the phase
+        // before it is drawn now.
+        progress_->view()->setValue(0.0F);
+        progress_->setText(UploadStartText(sendLoaderMode_));
+        progress_->view()->repaint();
         const NymUploadResult* records =
             CommUploadFile(handle_, path_.c_str(), typeFlag_, sendLoaderMode_, broadcast_,
                            static_cast<uint32_t>(port()), &UploadProgress);
@@ -307,22 +356,27 @@ void SpeakerFirmwareTab::runUpload() {
         progress_->setUploading(false);
         finished_ = true;
         const UploadOutcome outcome = ReadUploadResults(records);
-        display_->setLines(outcome.text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+        // Speakers left out of normal mode pass no bus token: say so, and how back.
+        QString text = outcome.text;
+        if (!bootMode_) {
+            const QString notice = RunModeNotice(CommGetRunMode(handle_), outcome.records);
+            if (!notice.isEmpty()) text += notice + QStringLiteral("\r\n");
+        }
+        showLines(text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
         if (bootMode_ && outcome.records > 0 && records[0].status == 0) {
-            tell(QStringLiteral("Updated succeded - safe to power monitor off/on"));
+            tell(QStringLiteral("Updated succeeded - safe to power monitor off/on"));
             closeProgress();
             uploadState_ = 0;
             stopRequested_ = false;
             reconnect();
             return;
         }
-        progress_->setText(outcome.text);
+        progress_->showResult(text);
         stopRequested_ = false;
         if (!outcome.anyError) break;
         if (ask(QStringLiteral("Error loading - do you want to retry download ?")) != kAnswerYes) break;
         sendLoaderMode_ = false;
-        progress_->view()->setValue(0.0F);
-        progress_->setText(QString());
+        progress_->view()->setBarShown(true);
         progress_->setUploading(true);
     }
     uploadState_ = 0;
@@ -333,6 +387,47 @@ void SpeakerFirmwareTab::reconnect() {
     // The upload closed the port behind the controller's back; without this
     // the panel would go on showing a network it no longer talks to.
     if (controller_ != nullptr && !isDemo()) controller_->Reconnect();
+}
+
+void SpeakerFirmwareTab::sendNormalMode() {
+    if (progress_ || uploadState_ != 0 || versionPending_) return;
+    if (isDemo()) {
+        tell(QStringLiteral("Demo mode - nothing sent"));
+        return;
+    }
+    if (port() < kFirstPort || port() > kLastPort) return;
+    openProgress(QStringLiteral("Sending normal mode to every speaker..."), false);
+    progress_->view()->repaint();
+    // A version query to every speaker ends with the mode the instance had
+    // before, sent to every speaker: normal mode, once set here.
+    CommSetRunMode(handle_, 3);
+    uint32_t serial = 0;
+    uint8_t components[12] = {};
+    const bool answered = CommGetVersion(handle_, &serial, nullptr, nullptr, components, static_cast<uint32_t>(port()), 1);
+    showLines({QStringLiteral("Normal mode sent to every speaker"),
+               answered ? QStringLiteral("Monitor #%1 answered from loader mode").arg(serial)
+                        : QStringLiteral("No speaker answered from loader mode")});
+    closeProgress();
+    reconnect();
+}
+
+void SpeakerFirmwareTab::showLines(const QStringList& lines) {
+    // The longest result line ("... software type doesn't apply") must fit
+    // the display's width, and all lines its height, where they can.
+    constexpr int kLargest = 11;
+    constexpr int kSmallest = 7;
+    constexpr int kMargins = 12;
+    int points = kLargest;
+    const auto fits = [&](int size) {
+        const QFontMetrics metrics(toolkit::Font("Tahoma", size, true));
+        int widest = 0;
+        for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
+        return widest <= display_->width() - kMargins &&
+               static_cast<int>(lines.size()) * (metrics.height() + 2) <= display_->height();
+    };
+    while (points > kSmallest && !fits(points)) --points;
+    display_->setFont(toolkit::Font("Tahoma", points, true));
+    display_->setLines(lines);
 }
 
 void SpeakerFirmwareTab::progressExit() {

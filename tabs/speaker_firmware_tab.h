@@ -36,6 +36,7 @@ public:
         kTagBroadcast = 218,
         kTagFileLabel = 219,
         kTagFileName = 220,
+        kTagNormalMode = 221,
     };
     // The tab's page: the speaker tab region of the skin.
     static constexpr int kWidth = 728;
@@ -72,6 +73,7 @@ public:
     CKickTextButton* browseButton() const { return browse_; }
     CKickTextButton* fileInfoButton() const { return fileInfo_; }
     CKickTextButton* loadButton() const { return load_; }
+    CKickTextButton* normalModeButton() const { return normalMode_; }
     COnOffTextButton* loaderModeOption() const { return loaderMode_; }
     COnOffTextButton* broadcastOption() const { return broadcastOption_; }
     CQMXMultiLineDisplay* display() const { return display_; }
@@ -88,6 +90,9 @@ private:
     void startUpload();
     void runUpload();
     void progressExit();
+    void endPress(CKickTextButton* button);
+    void sendNormalMode();
+    void showLines(const QStringList& lines);
     void reconnect();
     void openProgress(const QString& text, bool withExit);
     void closeProgress();
@@ -105,6 +110,7 @@ private:
     std::string path_;
     std::string description_;
     int32_t size_ = 0;
+    CSpeakerData* speaker_ = nullptr;  // the speaker the tab is shown for
 
     bool typeFlag_ = false;
     bool sendLoaderMode_ = false;
@@ -132,6 +138,7 @@ private:
     CKickTextButton* browse_ = nullptr;
     CKickTextButton* fileInfo_ = nullptr;
     CKickTextButton* load_ = nullptr;
+    CKickTextButton* normalMode_ = nullptr;
     toolkit::CTextLabel* fileName_ = nullptr;
     toolkit::CTextLabel* fileLabel_ = nullptr;
     COnOffTextButton* loaderMode_ = nullptr;

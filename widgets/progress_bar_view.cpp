@@ -59,6 +59,11 @@ void CQMXProgressBarView::setTextRect(const QRect& rect) {
     update();
 }
 
+void CQMXProgressBarView::setBarShown(bool shown) {
+    barShown_ = shown;
+    update();
+}
+
 QRect CQMXProgressBarView::barRect() const {
     const int width = std::min(200, this->width() - 2);
     constexpr int kHeight = 30;
@@ -78,6 +83,7 @@ void CQMXProgressBarView::paintEvent(QPaintEvent* /*event*/) {
     painter.setPen(fontColor_);
     const QRect message = textRect_.isValid() ? textRect_ : QRect(0, 0, width(), bar.top() - 4);
     painter.drawText(message, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap, text_);
+    if (!barShown_) return;
     paintBar(painter, bar);
     paintPercent(painter, bar);
 }

@@ -31,6 +31,10 @@ public:
 
     // The bar: min(200, width - 2) wide, 30 high, centred.
     QRect barRect() const;
+    // Whether the bar and its percentage are drawn (by default they are);
+    // without them the message may use the whole view.
+    void setBarShown(bool shown);
+    bool barShown() const { return barShown_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,6 +49,7 @@ private:
     QColor fontColor_;
     QColor backColor_;
     QRect textRect_;
+    bool barShown_ = true;
 };
 
 }  // namespace nym

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/software_dlg.h"
+#include "editor/speaker_data.h"
 #include "engine/include/nymcomm.h"
 #include "support/controller_fixture.h"
 #include "tabs/firmware_progress.h"
@@ -144,6 +145,11 @@ protected:
 TEST_F(FirmwareTabTest, ReadingVersionsShowsTheFirstSpeakersLinesAndReconnects) {
     StartNetwork("stereo");
     Connect();
+    // The tab is open for R; the master answers first, and the lines say so.
+    CSpeakerData right;
+    right.index = 1;
+    right.serialText = "1300102";
+    tab->setSpeaker(&right);
     Click(tab->readButton());
     ASSERT_NE(tab->progress(), nullptr);
     EXPECT_EQ(ProgressText(), "Reading version. Please wait.");
@@ -151,8 +157,8 @@ TEST_F(FirmwareTabTest, ReadingVersionsShowsTheFirstSpeakersLinesAndReconnects) 
     EXPECT_TRUE(controller->IsBusy());
     // The phases: query, 200 ticks of waiting with the bar filling, reconnect.
     ASSERT_TRUE(WaitFor([&] { return ProgressText() == "Please Wait for Reconnection..."; }));
-    EXPECT_EQ(Lines(), QStringList({"NYM15", "L Front", "  Appl ver. 1.05", "  Test ver. 1.00", "  Boot ver. 1.02",
-                                    "  Fpga ver. 2.01"}));
+    EXPECT_EQ(Lines(), QStringList({"Monitor #1300101, the first to answer", "NYM15", "L Front", "  Appl ver. 1.05",
+                                    "  Test ver. 1.00", "  Boot ver. 1.02", "  Fpga ver. 2.01"}));
     ASSERT_TRUE(WaitFor([&] { return tab->progress() && tab->progress()->view()->getValue() > 0.4F; }));
     Screenshot(&window, "firmware-tab-versions");
     ASSERT_TRUE(WaitFor([&] { return !tab->versionReadPending(); }, std::chrono::milliseconds(20000)));
@@ -223,20 +229,59 @@ TEST_F(FirmwareTabTest, AnImageChosenWithBrowseLoadsIntoBothSpeakers) {
     EXPECT_EQ(tab->fileLabel()->text(), "Nym15 V1.06 2026/12/1, size: 271");
     EXPECT_TRUE(tab->loadButton()->isEnabled());
 
-    // The bar moves while the blocks go out.
-    float seen = 0;
+    // As on a display, the release of the press that opened the dialog goes
+    // to the dialog, not to "Browse"; the next press still opens it.
+    int opened = 0;
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        QFileDialog* dialog = tab->fileDialog();
+        if (dialog == nullptr || !dialog->isVisible()) return;
+        // Through the window system, which holds it back from the blocked window.
+        QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {},
+                            tab->browseButton()->mapTo(&window, tab->browseButton()->rect().center()));
+        ++opened;
+        dialog->reject();
+    });
+    cancel.start(50);
+    QTest::mousePress(tab->browseButton(), Qt::LeftButton);
+    EXPECT_EQ(tab->browseButton()->getValue(), 0.0F);
+    Click(tab->browseButton());
+    cancel.stop();
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(tab->file(), dir.File("appl.syx"));  // cancelled: the file stays
+
+    // The bar shows blocks sent over the blocks in the file, the text the phase.
+    std::vector<std::pair<float, QString>> seen;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (tab->progress() && tab->progress()->view()) seen = std::max(seen, tab->progress()->view()->getValue());
+        if (!tab->progress() || !tab->progress()->view() || !tab->uploadRunning() || tab->uploadFinished()) return;
+        const std::pair<float, QString> now{tab->progress()->view()->getValue(), ProgressText()};
+        if (seen.empty() || seen.back() != now) seen.push_back(now);
     });
-    watch.start(5);
+    watch.start(1);
     Click(tab->loadButton());
     ASSERT_NE(tab->progress(), nullptr);
     EXPECT_EQ(ProgressText(), "Starting the upload...");
+    // Its press ended with its release, though the progress view holds input.
+    EXPECT_EQ(tab->loadButton()->getValue(), 0.0F);
     ASSERT_TRUE(WaitFor([&] { return tab->uploadFinished(); }, std::chrono::milliseconds(30000)));
     watch.stop();
-    EXPECT_GT(seen, 0.0F);  // it moved while the upload ran
-    EXPECT_NEAR(tab->progress()->view()->getValue(), 4.0F / 66.0F, 0.001F);  // 4 blocks, 1/66 each
+    // Every state seen is one of these, in this order, ending with the last.
+    const std::vector<std::pair<float, QString>> phases = {
+        {0.0F, "Starting the upload...\nLoader mode, then the upload header"},
+        {0.25F, "Block 1 of 4"},
+        {0.5F, "Block 2 of 4"},
+        {0.75F, "Block 3 of 4"},
+        {1.0F, "Block 4 of 4\nEnd: waiting for the last reports"},
+    };
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), phases.back());
+    auto next = phases.begin();
+    for (const auto& state : seen) {
+        next = std::find(next, phases.end(), state);
+        ASSERT_NE(next, phases.end()) << state.second.toStdString() << " at " << state.first;
+    }
+    EXPECT_EQ(tab->progress()->view()->getValue(), 1.0F);
     const QString text = ProgressText();
     EXPECT_EQ(Count(text, "updated successfully"), 2) << text.toStdString();
     EXPECT_EQ(Count(text, "Monitor #"), 2);
@@ -280,15 +325,85 @@ TEST_F(FirmwareTabTest, AChecksumFaultAsksToRetryAndTheRetrySendsNoLoaderMode) {
     Screenshot(&window, "firmware-upload-failed");
 }
 
-TEST_F(FirmwareTabTest, AnImageForAnotherModelAloneCountsAsSuccess) {
+TEST_F(FirmwareTabTest, AnImageForAnotherModelAloneCountsAsSuccessAndLoadWorksAgainAfterExit) {
     StartNetwork("stereo");
     Connect();
     dir.Write("nym6.syx", Syx(4, 1, 0, 66));  // Nym6: not the Nym15s of this network
     tab->setFile(dir.File("nym6.syx"));
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        Click(tab->loadButton());
+        ASSERT_NE(tab->progress(), nullptr);  // the second press is not lost
+        // A fresh view each round: the result is this round's.
+        ASSERT_TRUE(WaitFor([&] { return Count(ProgressText(), "doesn't apply") == 2; }, std::chrono::milliseconds(30000)));
+        EXPECT_EQ(Count(ProgressText(), "not loaded software type doesn't apply"), 2) << ProgressText().toStdString();
+        // The tab's list shows its lines whole.
+        const QFontMetrics metrics(tab->display()->font());
+        for (const QString& line : Lines()) EXPECT_LE(metrics.horizontalAdvance(line), tab->display()->width() - 12);
+        if (round == 1) Screenshot(&window, "firmware-upload-result");
+        Click(tab->progress()->exitButton());
+        ASSERT_EQ(tab->progress(), nullptr);
+    }
+    EXPECT_TRUE(messages.Shown().empty());
+}
+
+TEST_F(FirmwareTabTest, ATestImageSaysTheSpeakersAreInTestModeAndNormalModeBringsThemBack) {
+    StartNetwork("stereo");
+    Connect();
+    dir.Write("test.syx", Syx(2, 1, 1, 66));
+    tab->setFile(dir.File("test.syx"));
     Click(tab->loadButton());
     ASSERT_TRUE(WaitFor([&] { return tab->uploadFinished(); }, std::chrono::milliseconds(30000)));
-    EXPECT_EQ(Count(ProgressText(), "not loaded software type doesn't apply"), 2) << ProgressText().toStdString();
-    EXPECT_TRUE(messages.Shown().empty());
+    EXPECT_TRUE(ProgressText().endsWith(
+        "The speakers now run in test mode\nand cannot be connected.\nPress \"Normal mode\" to return."))
+        << ProgressText().toStdString();
+    EXPECT_EQ(Lines().mid(2), QStringList({"The speakers now run in test mode", "and cannot be connected.",
+                                           "Press \"Normal mode\" to return."}));
+    for (int device : {0, 1}) EXPECT_EQ(net->Sim().SpeakerAt(device)->mode, sim::RunMode::kTest) << device;
+    Screenshot(&window, "firmware-upload-test-mode");
+    Click(tab->progress()->exitButton());
+    net->Sim().ClearReceived();
+    Click(tab->normalModeButton());
+    EXPECT_EQ(tab->progress(), nullptr);
+    // Loader mode (where versions are asked), then normal mode, to every speaker.
+    EXPECT_EQ(ReceivedFrames(net->Sim(), 'd'),
+              (std::vector<Bytes>{{0xF0, 0x7F, 0x64, 0x01, 0x70, 0xF7}, {0xF0, 0x7F, 0x64, 0x03, 0x6E, 0xF7}}));
+    for (int device : {0, 1}) EXPECT_EQ(net->Sim().SpeakerAt(device)->mode, sim::RunMode::kNormal) << device;
+    EXPECT_EQ(Lines(), QStringList({"Normal mode sent to every speaker", "Monitor #1300101 answered from loader mode"}));
+    ExpectTheNetworkRunsAgain();
+}
+
+TEST(FirmwareProgressView, AResultOfEighteenSpeakersStaysInsideTheView) {
+    QWidget window;
+    window.resize(SpeakerFirmwareTab::kWidth, SpeakerFirmwareTab::kHeight);
+    window.show();
+    SpeakerFirmwareTab tab(&window, QRect(0, 0, SpeakerFirmwareTab::kWidth, SpeakerFirmwareTab::kHeight), nullptr);
+    FirmwareProgress progress(&window, QStringLiteral("Starting the upload..."), nullptr, nullptr, &tab, true);
+    struct Case {
+        int lines;
+        const char* lastLine;  // what the text ends with
+    };
+    // Eighteen speakers fit whole; a text longer than the view leaves lines
+    // out and says how many.
+    const Case cases[] = {{3, "Monitor #1300102 not loaded software type doesn't apply"},
+                          {18, "Monitor #1300117 not loaded software type doesn't apply"},
+                          {40, "more in the list)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        QString text;
+        for (int i = 0; i < c.lines; ++i)
+            text += QString::asprintf("Monitor #%d not loaded software type doesn't apply\r\n", 1300100 + i);
+        progress.showResult(text);
+        CQMXProgressBarView* view = progress.view();
+        EXPECT_FALSE(view->barShown());
+        EXPECT_TRUE(view->getText().endsWith(QLatin1String(c.lastLine))) << view->getText().toStdString();
+        // Drawn as the view draws it, the text stays above "Exit" and inside the view.
+        const QRect area(10, 10, view->width() - 20, progress.exitButton()->geometry().top() - 20);
+        const QRect drawn = QFontMetrics(view->font()).boundingRect(area, Qt::AlignHCenter | Qt::TextWordWrap, view->getText());
+        EXPECT_GE(drawn.top(), 0);
+        EXPECT_LE(drawn.bottom(), progress.exitButton()->geometry().top());
+        if (c.lines == 18) Screenshot(&window, "firmware-progress-eighteen");
+    }
 }
 
 TEST_F(FirmwareTabTest, ExitDuringAnUploadStopsItAndBlocksEveryOtherInput) {
@@ -372,12 +487,25 @@ TEST_F(SoftwareDialogTest, BadFilesAreRefusedWithNothingSent) {
     dir.Write("six.syx", std::string(6, '\x03'));
     dir.Write("locked.syx", Syx(3, 1, 6, 66));
     chmod(dir.File("locked.syx").c_str(), 0);
-    std::vector<std::string> files = {dir.File("empty.syx"), dir.File("six.syx"), dir.Path()};
-    if (geteuid() != 0) files.push_back(dir.File("locked.syx"));  // root reads every file: that case runs only as another user
-    for (const std::string& file : files) {
+    dir.Write("two.syx", "\x03\x01");
+    dir.Write("fpga.syx", Syx(0, 1, 0, 4097));  // one byte over the logic device's region
+    struct Case {
+        std::string file;
+        const char* label;
+    };
+    std::vector<Case> files = {
+        {dir.File("empty.syx"), "ERROR fileaccess failed: the file is empty"},
+        {dir.File("six.syx"), "ERROR fileaccess failed: too short (6 bytes)"},
+        {dir.File("two.syx"), "ERROR fileaccess failed: too short (2 bytes)"},
+        {dir.File("fpga.syx"), "ERROR fileaccess failed: too large for its type"},
+        {dir.Path(), "ERROR fileaccess failed: not a file that can be read"},
+    };
+    // root reads every file: that case runs only as another user
+    if (geteuid() != 0) files.push_back({dir.File("locked.syx"), "ERROR fileaccess failed: not a file that can be read"});
+    for (const auto& [file, label] : files) {
         SCOPED_TRACE(file);
         Tab()->setFile(file);
-        EXPECT_EQ(Tab()->fileLabel()->text(), "ERROR fileaccess failed");
+        EXPECT_EQ(Tab()->fileLabel()->text(), label);
         messages.Answer(kAnswerOk);
         Click(Tab()->loadButton());
         ASSERT_FALSE(messages.Shown().empty());
@@ -394,7 +522,8 @@ TEST_F(SoftwareDialogTest, AFileTooLongForTheUploadIsRefusedWithNothingSent) {
     // Past the upload's 21-bit length field.
     dir.Write("huge.syx", Syx(3, 1, 6, (std::size_t{1} << 21) + 1));
     Tab()->setFile(dir.File("huge.syx"));
-    EXPECT_EQ(Tab()->fileLabel()->text(), "ERROR fileaccess failed");
+    EXPECT_EQ(Tab()->fileLabel()->text(), "ERROR fileaccess failed: too large for its type");
+    Screenshot(&dialog, "software-dialog-file-too-large");
     messages.Answer(kAnswerOk);
     Click(Tab()->loadButton());
     ASSERT_EQ(messages.Shown().size(), 1u);
@@ -416,10 +545,10 @@ TEST_F(SoftwareDialogTest, FpgaAndBootImagesAskFirstAndLoadInBootModeOnThePortCh
     Click(Tab()->loadButton());
     ASSERT_EQ(messages.Shown().size(), 1u);
     EXPECT_EQ(messages.Shown()[0].text,
-              "To load Fpga code - Monitor must be manuel set to boot mode \nand disconnected from network.\n\n"
+              "To load Fpga code - Monitor must be manually set to boot mode \nand disconnected from network.\n\n"
               "Press the 'Exit' and 'Arrow Up' buttons and turn power on. \nThe display will show 'Boot V1.x'. \n"
               "A slave monitor will flash with the 'Lock' light. \nThen it is in boot mode.\n\n"
-              "If it fails then retry and do not turn power off !\n\nDo you whant to continue ?");
+              "If it fails then retry and do not turn power off !\n\nDo you want to continue ?");
     EXPECT_EQ(messages.Shown()[0].symbol, kSymbolQuestion);
     EXPECT_EQ(messages.Shown()[0].buttons, kButtonsYesNo);
     EXPECT_EQ(Tab()->progress(), nullptr);
@@ -439,7 +568,7 @@ TEST_F(SoftwareDialogTest, FpgaAndBootImagesAskFirstAndLoadInBootModeOnThePortCh
     Click(Tab()->loadButton());
     ASSERT_EQ(messages.Shown().size(), 2u);
     EXPECT_TRUE(messages.Shown()[1].text.startsWith(
-        "To load Boot code - Monitor must be manuel set to boot mode \nand disconnected from network."));
+        "To load Boot code - Monitor must be manually set to boot mode \nand disconnected from network."));
     ASSERT_NE(Tab()->progress(), nullptr);
     QTimer ticks;
     QObject::connect(&ticks, &QTimer::timeout, [&] { dialog.tick(); });
@@ -447,7 +576,7 @@ TEST_F(SoftwareDialogTest, FpgaAndBootImagesAskFirstAndLoadInBootModeOnThePortCh
     ASSERT_TRUE(QTest::qWaitFor([&] { return Tab()->uploadFinished(); }, 30000));
     ticks.stop();
     ASSERT_EQ(messages.Shown().size(), 3u);
-    EXPECT_EQ(messages.Shown()[2].text, "Updated succeded - safe to power monitor off/on");
+    EXPECT_EQ(messages.Shown()[2].text, "Updated succeeded - safe to power monitor off/on");
     EXPECT_EQ(Tab()->progress(), nullptr);
     EXPECT_TRUE(ReceivedFrames(net->Sim(), 'd').empty());  // no loader mode, and a boot image ends in it
     const std::vector<Bytes> headers = ReceivedFrames(net->Sim(), 'b');
