@@ -1,6 +1,7 @@
 // The main panel driven as a user drives it: real clicks and key presses on
 // the controls found by tag, the real editor and controller ticking on their
 // 20 ms timer, and nym-sim's 5.1 network checking the frames byte for byte.
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -298,6 +299,30 @@ TEST_F(Panel51, HiddenPagesDecodeTheirBitmapsWhenFirstShown) {
     window->FrameParent()->grab();
     for (int id : {501, 506}) EXPECT_TRUE(skin.IsDecoded(id)) << id;
     for (int id : {502, 507, 508, 509}) EXPECT_FALSE(skin.IsDecoded(id)) << id;
+}
+
+// WCAG contrast of two colours.
+double Contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// An empty position says "no speaker" as readably as any text (4.5:1 at least).
+TEST_F(Panel51, EmptyPositionsSayNoSpeakerReadably) {
+    auto* name = ByTag<toolkit::CTextEdit>(133);  // LLFE: no speaker on the 5.1 network
+    ASSERT_TRUE(name->text().isEmpty());
+    EXPECT_EQ(name->placeholderText(), "no speaker");
+    const QImage shot = window->FrameParent()->grab(name->geometry()).toImage();
+    const QColor back = shot.pixelColor(2, shot.height() / 2);
+    double best = 1.0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) best = std::max(best, Contrast(shot.pixelColor(x, y), back));
+    EXPECT_GE(best, 4.5);
 }
 
 // Screen readers and GUI test tools find every control of the panel and its
