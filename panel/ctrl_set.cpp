@@ -335,10 +335,15 @@ void CQMXNymSoftCtrlSet::buildPresets() {
     v_->typedName = add(65, new toolkit::CTextEdit(root, {x, pages.top() + 8, right - x, 26}, listener_, 65, QStringLiteral("Empty")));
     v_->typedName->setAccessibleName(QStringLiteral("New preset name"));
     v_->typedName->setToolTip(QStringLiteral("Name for the preset to store"));
-    v_->categories = add(63, new CQMXListMenu(root, {x, pages.top() + 42, 100, 200}, listener_, 63, 1, {100}, {Qt::AlignLeft}));
+    // Both lists in one size that fits "Bass Management" and the longest factory preset name whole.
+    constexpr int kCategoriesWidth = 136;
+    v_->categories = add(63, new CQMXListMenu(root, {x, pages.top() + 42, kCategoriesWidth, 200}, listener_, 63, 1, {kCategoriesWidth},
+                                              {Qt::AlignLeft}));
     v_->categories->setAccessibleName(QStringLiteral("Preset category"));
-    v_->presetList = add(64, new CQMXListMenu(root, {x + 108, pages.top() + 42, right - x - 108, 200}, listener_, 64, 1,
-                                              {right - x - 108}, {Qt::AlignLeft}));
+    const int listLeft = x + kCategoriesWidth + 8;
+    v_->presetList = add(64, new CQMXListMenu(root, {listLeft, pages.top() + 42, right - listLeft, 200}, listener_, 64, 1,
+                                              {right - listLeft}, {Qt::AlignLeft}));
+    for (CQMXListMenu* list : {v_->categories, v_->presetList}) list->setFont(toolkit::Font("Arial", 11, true));
     v_->presetList->setAccessibleName(QStringLiteral("Preset list"));
     v_->selectedName = add(59, new toolkit::CTextEdit(root, {x, pages.bottom() - 33, right - x - 104, 26}, listener_, 59,
                                                       QStringLiteral("Empty")));
@@ -389,11 +394,12 @@ void CQMXNymSoftCtrlSet::buildSettings() {
         boxes_.push_back(box);
     }
     const QRect bass = Region(skin::kLayoutBassButtons);
-    auto* on = add(tag::kBassOn, new COnOffTextButton(root, RowCell(bass, 2, 0, 8), listener_, tag::kBassOn, skin_.Bitmap(203),
+    // Drawn faces, not a strip bitmap: the face fills the whole frame and the text sits in its middle.
+    auto* on = add(tag::kBassOn, new COnOffTextButton(root, RowCell(bass, 2, 0, 8), listener_, tag::kBassOn, nullptr,
                                                       QStringLiteral("ON")));
     on->setOnColor(Qc(pal::kLampOn));
     on->setAccessibleName(QStringLiteral("Bass management on"));
-    auto* sub = add(tag::kBassSub, new COnOffTextButton(root, RowCell(bass, 2, 1, 8), listener_, tag::kBassSub, skin_.Bitmap(203),
+    auto* sub = add(tag::kBassSub, new COnOffTextButton(root, RowCell(bass, 2, 1, 8), listener_, tag::kBassSub, nullptr,
                                                         QStringLiteral("SUB"), QStringLiteral("LFE =")));
     sub->setOnColor(Qc(pal::kLampOn));
     sub->setFont(toolkit::Font("Arial", 8, true));

@@ -301,6 +301,28 @@ TEST_F(Panel51, HiddenPagesDecodeTheirBitmapsWhenFirstShown) {
     for (int id : {502, 507, 508, 509}) EXPECT_FALSE(skin.IsDecoded(id)) << id;
 }
 
+// The preset lists show every name whole, and the bass management buttons'
+// faces fill their frames.
+TEST_F(Panel51, PresetNamesAndBassButtonsAreShownWhole) {
+    for (const int source : {139, 140}) {
+        Click(source);
+        for (const int tag : {63, 64}) {
+            auto* list = ByTag<CQMXListMenu>(tag);
+            const QFontMetrics metrics(list->font());
+            for (int row = 0; row < list->getRowCount(); ++row)
+                EXPECT_LE(metrics.horizontalAdvance(list->getCell(row, 0)) + 12, list->columnWidth(0))
+                    << list->getCell(row, 0).toStdString();
+        }
+    }
+    Look("preset-lists");
+    for (const int tag : {66, 67}) {
+        QWidget* button = ByTag(tag);
+        const QImage face = button->grab().toImage();
+        const int y = face.height() - 5;  // below the text
+        EXPECT_EQ(face.pixelColor(face.width() - 6, y), face.pixelColor(face.width() / 4, y)) << tag;
+    }
+}
+
 // WCAG contrast of two colours.
 double Contrast(const QColor& a, const QColor& b) {
     const auto luminance = [](const QColor& c) {
