@@ -493,7 +493,7 @@ void CQMXNymSoftCtrlSet::buildSpeakerArea() {
         if (controller_) controller_->ShowSpeakerPage(controller_->SpeakerPage() + (c == v_->speakerPagers[0] ? -1 : 1));
     };
     for (int k = 0; k < 2; ++k) {
-        auto* b = new CKickTextButton(root, QRect(), &v_->pagerListener, -1, skin_.Bitmap(202),
+        auto* b = new CKickTextButton(root, QRect(), &v_->pagerListener, -1, nullptr,
                                       k == 0 ? QStringLiteral("\u2039") : QStringLiteral("\u203A"));
         b->setAccessibleName(k == 0 ? QStringLiteral("Previous speakers") : QStringLiteral("Next speakers"));
         b->setFont(toolkit::Font("Arial", 13, true));

@@ -20,7 +20,7 @@ NetworkOverview::NetworkOverview(QWidget* parent) : QTreeWidget(parent) {
     setAccessibleName(QStringLiteral("Network overview"));
     setColumnCount(kColumns);
     setHeaderLabels({QStringLiteral("Slot"), QStringLiteral("Role"), QStringLiteral("Model"), QStringLiteral("Serial"),
-                     QString(), QStringLiteral("State")});
+                     QStringLiteral("Master"), QStringLiteral("State")});
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
