@@ -1,5 +1,7 @@
 // The engine controller's side of the main panel: what it shows after reading
 // the engine (speaker positions, global controls, locks, preset list).
+#include <algorithm>
+
 #include <QColor>
 
 #include "editor/bass_management.h"
@@ -16,8 +18,7 @@ constexpr std::array<int32_t, 4> kFaderLockBit = {0, 4, 5, 6};  // lock mask 0 b
 }  // namespace
 
 void CNymInstallerDlg::LayoutPositions() {
-    speakerButtons_.fill(-1);
-    std::size_t button = 0;
+    selectable_.clear();
     for (int p = 0; p < kPanelPositions; ++p) {
         const PanelPosition& position = kPanelPositionTable[static_cast<std::size_t>(p)];
         CSpeakerData* record = taskMap_[static_cast<std::size_t>(position.task)];
@@ -27,9 +28,27 @@ void CNymInstallerDlg::LayoutPositions() {
         ctrlSet_.displayUpdate(position.soloTag, record && record->solo ? 1.0f : 0.0f);
         ctrlSet_.setControlEnabled(position.muteTag, record != nullptr);
         ctrlSet_.setControlEnabled(position.soloTag, record != nullptr);
-        if (record && button < speakerButtons_.size()) speakerButtons_[button++] = p;
+        if (record) selectable_.push_back(record->index);
     }
-    ctrlSet_.setSpeakerButtonPositions(std::vector<int32_t>(speakerButtons_.begin(), speakerButtons_.end()));
+    // Speakers at no panel position (roles without a cell, a second sub) can be selected too.
+    for (const CSpeakerData& record : speakers_)
+        if (record.present && std::find(selectable_.begin(), selectable_.end(), record.index) == selectable_.end())
+            selectable_.push_back(record.index);
+    ShowSpeakerPage(speakerPage_);
+}
+
+int32_t CNymInstallerDlg::SpeakerPages() const {
+    return std::max<int32_t>(1, (static_cast<int32_t>(selectable_.size()) + kSpeakerButtons - 1) / kSpeakerButtons);
+}
+
+void CNymInstallerDlg::ShowSpeakerPage(int32_t page) {
+    speakerPage_ = std::clamp(page, 0, SpeakerPages() - 1);
+    speakerButtons_.fill(-1);
+    for (int i = 0; i < kSpeakerButtons; ++i) {
+        const auto at = static_cast<std::size_t>(speakerPage_ * kSpeakerButtons + i);
+        if (at < selectable_.size()) speakerButtons_[static_cast<std::size_t>(i)] = selectable_[at];
+    }
+    ctrlSet_.setSpeakerButtons(selectable_, speakerPage_);
 }
 
 void CNymInstallerDlg::RefreshBassManagement(bool available) {

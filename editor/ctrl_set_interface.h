@@ -64,8 +64,9 @@ public:
     // The speaker shown in the tabs; null for none. Also called when the
     // record's data was read again, so the tabs refresh.
     virtual void showSpeaker(CSpeakerData* record) = 0;
-    // The speaker buttons 118..125 now stand for these panel positions (-1: none).
-    virtual void setSpeakerButtonPositions(const std::vector<int32_t>& positions) = 0;
+    // The selectable speakers' slots in button order; the speaker buttons
+    // 118..125 show page `page` of them (8 a page).
+    virtual void setSpeakerButtons(const std::vector<int32_t>& order, int32_t page) = 0;
 
     virtual CQMXComPortDlgInterface& comPortDialog() = 0;
     // Null while the panel has no software dialog.

@@ -456,11 +456,20 @@ CNymInstallerDlg::EngineLink CNymInstallerDlg::EngineLinkState() const {
 }
 
 void CNymInstallerDlg::SelectSpeaker(int32_t position) {
-    CSpeakerData* record = SpeakerAtPosition(position);
-    if (!record) return;
-    selected_ = record->index;
-    if (!demo_) CommResolveSpeakerLocal(handle_, static_cast<uint8_t>(record->index));
-    ctrlSet_.showSpeaker(record);
+    if (const CSpeakerData* record = SpeakerAtPosition(position)) SelectSlot(record->index);
+}
+
+void CNymInstallerDlg::SelectSlot(int32_t slot) {
+    if (slot < 0 || slot >= kSpeakerSlots || !Speaker(slot).present) return;
+    CSpeakerData& record = Speaker(slot);
+    selected_ = slot;
+    if (!demo_) CommResolveSpeakerLocal(handle_, static_cast<uint8_t>(slot));
+    const auto at = std::find(selectable_.begin(), selectable_.end(), slot);
+    if (at != selectable_.end()) {
+        const auto page = static_cast<int32_t>((at - selectable_.begin()) / kSpeakerButtons);
+        if (page != speakerPage_) ShowSpeakerPage(page);
+    }
+    ctrlSet_.showSpeaker(&record);
 }
 
 // ---- Reading from the engine ------------------------------------------------

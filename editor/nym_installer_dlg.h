@@ -36,6 +36,13 @@ public:
     void ParameterDispatch(int32_t tag, float value);
 
     void SelectSpeaker(int32_t position);
+    // Selects the present speaker in `slot` for the tabs; its button's page is shown.
+    void SelectSlot(int32_t slot);
+    // The speaker buttons show page `page` of the selectable speakers (8 a page).
+    void ShowSpeakerPage(int32_t page);
+    int32_t SpeakerPage() const { return speakerPage_; }
+    int32_t SpeakerPages() const;
+    int32_t SelectedSlot() const { return selected_; }
     void ToggleOnline();
     void GoOffline();
     void Reconnect();
@@ -199,7 +206,11 @@ private:
     std::array<CSpeakerData, kSpeakerSlots> speakers_{};
     std::array<CSpeakerData*, kMonitorTasks> taskMap_{};
     std::array<CSpeakerData*, 9> positions_{};
-    std::array<int32_t, 8> speakerButtons_{};  // panel position behind tags 118..125, -1 none
+    std::array<int32_t, 8> speakerButtons_{};  // speaker slot behind tags 118..125, -1 none
+    // Every present speaker in button order: the panel positions' speakers in
+    // visual order, then the others by slot. The buttons page through it.
+    std::vector<int32_t> selectable_;
+    int32_t speakerPage_ = 0;
     int32_t selected_ = -1;
 
     bool connected_ = false;

@@ -105,7 +105,7 @@ void CNymInstallerDlg::OnSelectPosition(int32_t t, float) {
     SelectSpeaker(t <= 9 ? kSelectTags4to9[static_cast<std::size_t>(t - 4)] : kSelectTags41to43[static_cast<std::size_t>(t - 41)]);
 }
 
-void CNymInstallerDlg::OnSpeakerButton(int32_t t, float) { SelectSpeaker(speakerButtons_[static_cast<std::size_t>(t - 118)]); }
+void CNymInstallerDlg::OnSpeakerButton(int32_t t, float) { SelectSlot(speakerButtons_[static_cast<std::size_t>(t - 118)]); }
 
 void CNymInstallerDlg::OnMuteSolo(int32_t t, float) {
     for (const PanelPosition& position : kPanelPositionTable) {

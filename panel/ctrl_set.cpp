@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <QLabel>
 #include <QRegularExpression>
@@ -15,6 +16,7 @@
 #include "editor/panel_tags.h"
 #include "editor/preset_name.h"
 #include "panel/fader_scale.h"
+#include "panel/network_overview.h"
 #include "panel/role_names.h"
 #include "panel/port_device.h"
 #include "panel/skin_container.h"
@@ -134,6 +136,14 @@ public:
     State validate(QString& input, int&) const override { return PresetNameFits(input) ? Acceptable : Invalid; }
 };
 
+// Hears the presses of the panel's own untagged buttons.
+struct PressListener : toolkit::CControlListener {
+    std::function<void(CControl*)> pressed;
+    void valueChanged(CControl* c) override {
+        if (c->getValue() > 0.5F && pressed) pressed(c);
+    }
+};
+
 }  // namespace
 
 struct CQMXNymSoftCtrlSet::Views {
@@ -163,7 +173,9 @@ struct CQMXNymSoftCtrlSet::Views {
     CKickTextButton* online = nullptr;
     toolkit::CTextLabel* status = nullptr;
     CQMXCTabView* speakerTabs = nullptr;
-    QLabel* overview = nullptr;
+    NetworkOverview* overview = nullptr;
+    std::array<CKickTextButton*, 2> speakerPagers{};  // previous, next page of speaker buttons
+    PressListener pagerListener;
     CQMXComPortDlg* comPort = nullptr;
     CQMXSoftwareDlg* software = nullptr;
 };
@@ -339,10 +351,15 @@ void CQMXNymSoftCtrlSet::buildPresets() {
     v_->typedName->setValidator(new PresetNameValidator(v_->typedName));
     v_->typedName->setAccessibleName(QStringLiteral("New preset name"));
     v_->typedName->setToolTip(QStringLiteral("Name for the preset to store"));
-    v_->categories = add(63, new CQMXListMenu(root, {x, pages.top() + 42, 100, 200}, listener_, 63, 1, {100}, {Qt::AlignLeft}));
+    // Both lists in one size that fits "Bass Management" and the longest factory preset name whole.
+    constexpr int kCategoriesWidth = 136;
+    v_->categories = add(63, new CQMXListMenu(root, {x, pages.top() + 42, kCategoriesWidth, 200}, listener_, 63, 1, {kCategoriesWidth},
+                                              {Qt::AlignLeft}));
     v_->categories->setAccessibleName(QStringLiteral("Preset category"));
-    v_->presetList = add(64, new CQMXListMenu(root, {x + 108, pages.top() + 42, right - x - 108, 200}, listener_, 64, 1,
-                                              {right - x - 108}, {Qt::AlignLeft}));
+    const int listLeft = x + kCategoriesWidth + 8;
+    v_->presetList = add(64, new CQMXListMenu(root, {listLeft, pages.top() + 42, right - listLeft, 200}, listener_, 64, 1,
+                                              {right - listLeft}, {Qt::AlignLeft}));
+    for (CQMXListMenu* list : {v_->categories, v_->presetList}) list->setFont(toolkit::Font("Arial", 11, true));
     v_->presetList->setAccessibleName(QStringLiteral("Preset list"));
     v_->selectedName = add(59, new toolkit::CTextEdit(root, {x, pages.bottom() - 33, right - x - 104, 26}, listener_, 59, QString()));
     v_->selectedName->setPlaceholderText(QStringLiteral("Empty"));
@@ -393,11 +410,12 @@ void CQMXNymSoftCtrlSet::buildSettings() {
         boxes_.push_back(box);
     }
     const QRect bass = Region(skin::kLayoutBassButtons);
-    auto* on = add(tag::kBassOn, new COnOffTextButton(root, RowCell(bass, 2, 0, 8), listener_, tag::kBassOn, skin_.Bitmap(203),
+    // Drawn faces, not a strip bitmap: the face fills the whole frame and the text sits in its middle.
+    auto* on = add(tag::kBassOn, new COnOffTextButton(root, RowCell(bass, 2, 0, 8), listener_, tag::kBassOn, nullptr,
                                                       QStringLiteral("ON")));
     on->setOnColor(Qc(pal::kLampOn));
     on->setAccessibleName(QStringLiteral("Bass management on"));
-    auto* sub = add(tag::kBassSub, new COnOffTextButton(root, RowCell(bass, 2, 1, 8), listener_, tag::kBassSub, skin_.Bitmap(203),
+    auto* sub = add(tag::kBassSub, new COnOffTextButton(root, RowCell(bass, 2, 1, 8), listener_, tag::kBassSub, nullptr,
                                                         QStringLiteral("SUB"), QStringLiteral("LFE =")));
     sub->setOnColor(Qc(pal::kLampOn));
     sub->setFont(toolkit::Font("Arial", 8, true));
@@ -486,6 +504,18 @@ void CQMXNymSoftCtrlSet::buildSpeakerArea() {
         b->hide();
         v_->speakerButtons[static_cast<std::size_t>(i)] = b;
     }
+    // With more speakers than buttons, the buttons page through them.
+    v_->pagerListener.pressed = [this](CControl* c) {
+        if (controller_) controller_->ShowSpeakerPage(controller_->SpeakerPage() + (c == v_->speakerPagers[0] ? -1 : 1));
+    };
+    for (int k = 0; k < 2; ++k) {
+        auto* b = new CKickTextButton(root, QRect(), &v_->pagerListener, -1, nullptr,
+                                      k == 0 ? QStringLiteral("\u2039") : QStringLiteral("\u203A"));
+        b->setAccessibleName(k == 0 ? QStringLiteral("Previous speakers") : QStringLiteral("Next speakers"));
+        b->setFont(toolkit::Font("Arial", 13, true));
+        b->hide();
+        v_->speakerPagers[static_cast<std::size_t>(k)] = b;
+    }
     const QRect bar = Region(skin::kLayoutSpeakerTabBar);
     const QRect page = Region(skin::kLayoutSpeakerTabPage);
     const QRect tabs(bar.left(), bar.top(), bar.width(), page.bottom() - bar.top());
@@ -496,16 +526,9 @@ void CQMXNymSoftCtrlSet::buildSpeakerArea() {
         tabs_[static_cast<std::size_t>(k)] = MakeSpeakerTab(kind, QRect(QPoint(), QSize(tabs.width(), tabs.height() - 28)), skin_);
         v_->speakerTabs->addTab(tabs_[static_cast<std::size_t>(k)], Latin(names[k]), skin_.Bitmap(108 + k));
     }
-    v_->overview = new QLabel(root);
+    v_->overview = new NetworkOverview(root);
     v_->overview->setGeometry(tabs);
-    v_->overview->setAccessibleName(QStringLiteral("Network overview"));
-    v_->overview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    v_->overview->setFont(toolkit::Font("Arial", 10));
-    v_->overview->setTextFormat(Qt::RichText);
-    v_->overview->setStyleSheet(QStringLiteral("QLabel { background: #%1; color: #%2; padding: 6px 10px; border: 1px solid #%3; }")
-                                    .arg(pal::kField & 0xFFFFFF, 6, 16, QChar('0'))
-                                    .arg(pal::kText & 0xFFFFFF, 6, 16, QChar('0'))
-                                    .arg(pal::kLine & 0xFFFFFF, 6, 16, QChar('0')));
+    v_->overview->onChosen([this](int32_t slot) { chooseSpeaker(slot); });
     refreshOverview();
 }
 
@@ -658,8 +681,21 @@ void CQMXNymSoftCtrlSet::selectRadio(int32_t t) {
     const bool overview = t == 117;
     v_->overview->setVisible(overview);
     v_->speakerTabs->setVisible(!overview);
-    if (overview) refreshOverview();
+    if (overview) {
+        refreshOverview();
+        v_->overview->setFocus();
+    }
     tellTabsShown();
+}
+
+// An overview row chosen: that speaker in the tabs, its button lit.
+void CQMXNymSoftCtrlSet::chooseSpeaker(int32_t slot) {
+    if (!controller_) return;
+    controller_->SelectSlot(slot);
+    if (!shown_ || shown_->index != slot) return;
+    const auto at = std::find(buttonSlots_.begin(), buttonSlots_.end(), slot);
+    if (at != buttonSlots_.end()) selectRadio(118 + static_cast<int32_t>(at - buttonSlots_.begin()));
+    v_->speakerTabs->setFocus();
 }
 
 void CQMXNymSoftCtrlSet::tellTabsShown() {
@@ -829,17 +865,48 @@ void CQMXNymSoftCtrlSet::showSpeaker(CSpeakerData* record) {
     for (SpeakerTab* tab : tabs_) tab->setSpeaker(record);
 }
 
-void CQMXNymSoftCtrlSet::setSpeakerButtonPositions(const std::vector<int32_t>& positions) {
-    buttonPositions_ = positions;
-    bool selectedGone = false;
+void CQMXNymSoftCtrlSet::setSpeakerButtons(const std::vector<int32_t>& order, int32_t page) {
+    buttonSlots_.assign(kSpeakerButtons, -1);
+    for (int i = 0; i < kSpeakerButtons; ++i) {
+        const auto at = static_cast<std::size_t>(page * kSpeakerButtons + i);
+        if (at < order.size()) buttonSlots_[static_cast<std::size_t>(i)] = order[at];
+    }
+    // The strip holds the buttons, and the page buttons at its ends when there is more than one page.
+    const QRect area = Region(skin::kLayoutSpeakerTabs);
+    QRect strip(area.left() + 120, area.top() + 3, area.width() - 132, 22);
+    const bool paged = order.size() > static_cast<std::size_t>(kSpeakerButtons);
+    const int pages = static_cast<int>((order.size() + kSpeakerButtons - 1) / kSpeakerButtons);
+    if (paged) {
+        constexpr int kPagerWidth = 26;
+        v_->speakerPagers[0]->setGeometry(strip.left(), strip.top(), kPagerWidth, strip.height());
+        v_->speakerPagers[1]->setGeometry(strip.right() - kPagerWidth + 1, strip.top(), kPagerWidth, strip.height());
+        v_->speakerPagers[0]->setEnabled(page > 0);
+        v_->speakerPagers[1]->setEnabled(page + 1 < pages);
+        strip.adjust(kPagerWidth + 4, 0, -(kPagerWidth + 4), 0);
+    }
+    for (CKickTextButton* pager : v_->speakerPagers) pager->setVisible(paged);
+
+    const bool speakerView = v_->overview->isHidden();
+    const int32_t shownSlot = shown_ ? shown_->index : -1;
+    bool selectedGone = speakerView && std::find(order.begin(), order.end(), shownSlot) == order.end();
     for (int i = 0; i < kSpeakerButtons; ++i) {
         COnOffTextButton* b = v_->speakerButtons[static_cast<std::size_t>(i)];
-        const int32_t p = i < static_cast<int>(positions.size()) ? positions[static_cast<std::size_t>(i)] : -1;
-        const bool shown = p >= 0 && p < kPanelPositions;
-        if (!shown && b->getValue() >= 1.0F) selectedGone = true;
-        b->setVisible(shown);
-        if (shown) {
-            const QString label = Latin(kPanelPositionTable[static_cast<std::size_t>(p)].label);
+        const int32_t slot = buttonSlots_[static_cast<std::size_t>(i)];
+        b->setGeometry(RowCell(strip, kSpeakerButtons, i, 4));
+        b->setVisible(slot >= 0);
+        b->setValue(speakerView && slot >= 0 && slot == shownSlot ? 1.0F : 0.0F);
+        if (slot < 0) continue;
+        // A speaker at a panel position is called by the position, any other by its role.
+        QString label;
+        for (int p = 0; p < kPanelPositions && label.isEmpty(); ++p) {
+            const CSpeakerData* r = controller_ ? controller_->SpeakerAtPosition(p) : nullptr;
+            if (r && r->index == slot) label = Latin(kPanelPositionTable[static_cast<std::size_t>(p)].label);
+        }
+        const CSpeakerData* r = controller_ ? &controller_->Speaker(slot) : nullptr;
+        if (label.isEmpty()) {
+            b->setTexts(r ? ShortRoleName(r->task) : QString::number(slot));
+            b->setAccessibleName(QStringLiteral("Show speaker %1 in slot %2").arg(r ? QString::fromStdString(r->taskName) : QString()).arg(slot));
+        } else {
             b->setTexts(label);
             b->setAccessibleName(QStringLiteral("Show speaker %1").arg(label));
         }
@@ -875,35 +942,34 @@ void CQMXNymSoftCtrlSet::refreshLinkButtons() {
 }
 
 void CQMXNymSoftCtrlSet::refreshOverview() {
-    QString html = QStringLiteral("<table cellspacing='0' cellpadding='1' width='100%'><tr style='color:#9aa3ae'>"
-                                  "<th align='left'>Slot</th><th align='left'>Role</th><th align='left'>Model</th>"
-                                  "<th align='left'>Serial</th><th align='left'></th><th align='left'>State</th></tr>");
-    int count = 0;
+    std::vector<NetworkOverview::Row> rows;
     bool anySolo = false;
     // Without a link nothing is known of what the speakers do.
     const bool known = controller_ && controller_->LinkHeld();
-    if (controller_)
-        for (int32_t slot = 0; slot < kSpeakerSlots; ++slot) anySolo |= controller_->Speaker(slot).present && controller_->Speaker(slot).solo;
     if (controller_) {
+        for (int32_t slot = 0; slot < kSpeakerSlots; ++slot) anySolo |= controller_->Speaker(slot).present && controller_->Speaker(slot).solo;
         for (int32_t slot = 0; slot < kSpeakerSlots; ++slot) {
             const CSpeakerData& r = controller_->Speaker(slot);
             if (!r.present) continue;
-            ++count;
-            const QString state = !known ? QStringLiteral("<span style='color:#9aa3ae'>Unknown</span>")
-                                  : r.solo ? QStringLiteral("<span style='color:#ebb631'>Solo</span>")
-                                  : r.mute ? QStringLiteral("<span style='color:#e5483f'>Muted</span>")
-                                  : anySolo ? QStringLiteral("<span style='color:#9aa3ae'>Silent (solo)</span>")
-                                           : QStringLiteral("<span style='color:#5bd16c'>On</span>");
-            html += QStringLiteral("<tr><td>%1</td><td><b>%2</b></td><td>%3</td><td>%4</td><td>%5</td><td>%6</td></tr>")
-                        .arg(slot)
-                        .arg(QString::fromStdString(r.taskName).toHtmlEscaped(), ModelText(r.modelType).toHtmlEscaped(),
-                             QString::fromStdString(r.serialText).toHtmlEscaped(),
-                             r.master ? QStringLiteral("Master") : QString(), state);
+            NetworkOverview::Row row{slot, QString::fromStdString(r.taskName), ModelText(r.modelType),
+                                     QString::fromStdString(r.serialText), r.master, QStringLiteral("On"), pal::kLampOn};
+            if (!known) {
+                row.state = QStringLiteral("Unknown");
+                row.stateColour = pal::kTextSecondary;
+            } else if (r.solo) {
+                row.state = QStringLiteral("Solo");
+                row.stateColour = pal::kLampSolo;
+            } else if (r.mute) {
+                row.state = QStringLiteral("Muted");
+                row.stateColour = pal::kLampMute;
+            } else if (anySolo) {
+                row.state = QStringLiteral("Silent (solo)");
+                row.stateColour = pal::kTextSecondary;
+            }
+            rows.push_back(row);
         }
     }
-    html += QStringLiteral("</table>");
-    if (count == 0) html = QStringLiteral("<p style='color:#9aa3ae'>No speakers connected.</p>");
-    if (html != v_->overview->text()) v_->overview->setText(html);
+    v_->overview->setRows(rows);
 }
 
 CQMXNymSoftCtrlSet::StatusKey CQMXNymSoftCtrlSet::currentStatus() const {

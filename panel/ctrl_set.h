@@ -79,7 +79,7 @@ public:
     int32_t selectedPresetNumber() const override;
     void moveMarkedSpeakers(int group, EqLinks& links) override;
     void showSpeaker(CSpeakerData* record) override;
-    void setSpeakerButtonPositions(const std::vector<int32_t>& positions) override;
+    void setSpeakerButtons(const std::vector<int32_t>& order, int32_t page) override;
     CQMXComPortDlgInterface& comPortDialog() override;
     CQMXSoftwareDlgInterface* softwareDialog() override;
     QWidget* ownerWindow() const override;
@@ -102,6 +102,7 @@ private:
     void onStorePressed();
     void hideOverlays();
     void selectRadio(int32_t tag);
+    void chooseSpeaker(int32_t slot);
     void showTab(int index);
     // Each tab learns whether it is the one on screen.
     void tellTabsShown();
@@ -137,7 +138,7 @@ private:
     bool userSource_ = true;
     int presetPage_ = 0;
     int32_t units_ = 0;
-    std::vector<int32_t> buttonPositions_;
+    std::vector<int32_t> buttonSlots_;  // the speaker slot behind each speaker button, -1 none
     CSpeakerData* shown_ = nullptr;
     QString statusText_;
     StatusKey status_;

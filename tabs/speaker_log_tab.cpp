@@ -17,6 +17,7 @@
 #include "widgets/multi_line_display.h"
 #include "widgets/toolkit/fonts.h"
 #include "widgets/toolkit/palette.h"
+#include "widgets/toolkit/scroll_bars.h"
 #include "widgets/toolkit/text_label.h"
 
 namespace nym {
@@ -54,6 +55,7 @@ SpeakerLogTab::SpeakerLogTab(QWidget* parent, const QRect& rect, const CQMXGUICo
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: %1; }").arg(QColor(toolkit::palette::kField).name()));
+    toolkit::useSkinScrollBars(scroll_);
     listing_ = new CQMXMultiLineDisplay(nullptr, QRect(0, 0, kListingWidth - 14, 100), this, kListing);
     listing_->setAccessibleName(QStringLiteral("Parameter listing"));
     listing_->setFont(ListingFont());

@@ -57,14 +57,18 @@ const ListBox kListBoxes[] = {
 
 // Where each control sits on the page: three columns of boxes, a "Lock"
 // beside the box it locks, the model picture and its labels at the right.
-// The middle column is the widest: "Calib. Level" shares its row with a value.
-constexpr int kLockWidth = 50;
+// Every box of a column has the same width, locked or not, and number boxes
+// one value field width per column, so that the values line up. The rows
+// spread over the page's height.
+constexpr int kLockWidth = 56;
+constexpr int kLockGap = 4;
 struct Column {
     int left;
-    int width;  // a box without a lock; one with a lock leaves room for it
+    int width;  // the box and the room of its lock
+    int field;  // width of a number box's value field
 };
-constexpr Column kColumn[] = {{12, 170}, {192, 236}, {440, 164}};
-constexpr int kRow[] = {12, 64, 116, 168, 220};
+constexpr Column kColumn[] = {{12, 170, 0}, {192, 224, 80}, {426, 180, 50}};
+constexpr int kRow[] = {12, 72, 132, 192, 252};
 constexpr int kBoxHeight = 44;
 constexpr int kLockHeight = 22;
 
@@ -134,7 +138,9 @@ void SpeakerSetupTab::build() {
         for (const Place& p : kPlaces)
             if (p.tag == tag) {
                 const Column& c = kColumn[p.column];
-                return QRect(c.left, kRow[p.row], locked ? c.width - kLockWidth - 4 : c.width, kBoxHeight);
+                // Number boxes and locked boxes leave the lock's room, so their right edges line up.
+                const bool lockRoom = locked || c.field > 0;
+                return QRect(c.left, kRow[p.row], lockRoom ? c.width - kLockWidth - kLockGap : c.width, kBoxHeight);
             }
         return QRect();
     };
@@ -145,6 +151,8 @@ void SpeakerSetupTab::build() {
     };
     for (const NumberBox& n : kNumberBoxes) {
         auto* box = new CQMXParamBox(this, rectOf(n.tag, hasLock(n.tag)), n.tag, n.caption, this, n.min, n.max, n.unit);
+        for (const Place& p : kPlaces)
+            if (p.tag == n.tag) box->setFieldWidth(kColumn[p.column].field);
         boxes_[n.tag] = box;
     }
     boxes_[kDelay]->setFormat(QStringLiteral("%3.2f %s"));
@@ -154,8 +162,9 @@ void SpeakerSetupTab::build() {
 
     for (const LockPair& pair : kLockPairs) {
         const QRect box = boxes_[pair.controlTag]->geometry();
-        const QRect r(box.right() + 5, box.bottom() - kLockHeight + 1, kLockWidth, kLockHeight);
+        const QRect r(box.right() + 1 + kLockGap, box.bottom() - kLockHeight + 1, kLockWidth, kLockHeight);
         auto* lock = new COnOffTextButton(this, r, this, pair.buttonTag, nullptr, QStringLiteral("Lock"));
+        lock->setFont(toolkit::Font("Arial", 10, true));  // beside the lamp with room to both edges
         // Seven buttons say "Lock": the name says which.
         lock->setAccessibleName(QStringLiteral("Lock ") + boxes_[pair.controlTag]->getCaption());
         buttons_[pair.buttonTag] = lock;

@@ -3,6 +3,7 @@
 #include "widgets/toolkit/faces.h"
 #include "widgets/toolkit/fonts.h"
 #include "widgets/toolkit/palette.h"
+#include "widgets/toolkit/scroll_bars.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -71,6 +72,7 @@ CQMXListMenu::CQMXListMenu(QWidget* parent, const QRect& rect, toolkit::CControl
     colours.setColor(QPalette::Button, QColor(toolkit::palette::kRaised));
     colours.setColor(QPalette::Text, QColor(toolkit::palette::kText));
     setPalette(colours);
+    toolkit::useSkinScrollBars(this);
     // Scrolling moves by whole pages: the first row shown is always a page's first.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CQMXListMenu::snapToPage);
     setRows({});

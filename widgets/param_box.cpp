@@ -80,13 +80,19 @@ void CQMXParamBox::resizeEvent(QResizeEvent* /*event*/) {
     layoutChildren();
 }
 
+void CQMXParamBox::setFieldWidth(int pixels) {
+    fieldWidth_ = pixels;
+    layoutChildren();
+}
+
 void CQMXParamBox::layoutChildren() {
     // Caption above; the value's text at the right of the caption row, taking
     // the room the caption leaves (half to three quarters of the row); the
     // slider or the menu across the lower row.
     const int top = height() / 2;
     const int caption = QFontMetrics(label_->font()).horizontalAdvance(caption_) + 1;
-    const int field = std::clamp(width() - caption - kGap, width() / 2, width() * 3 / 4);
+    const int field = fieldWidth_ > 0 ? std::min(fieldWidth_, width())
+                                      : std::clamp(width() - caption - kGap, width() / 2, width() * 3 / 4);
     if (isListMode()) {
         label_->setGeometry(0, 0, width(), top);
     } else {

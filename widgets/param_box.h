@@ -53,6 +53,9 @@ public:
     void setEntries(const QStringList& entries);
     void setFormat(const QString& format);
     void setUnit(const QString& unit);
+    // A value field of this width (number mode), so that boxes one under the
+    // other line their values up; 0 sizes it from the caption.
+    void setFieldWidth(int pixels);
 
     double getNormalizedValue() const { return n_; }
     int getIndex() const { return integer_; }
@@ -109,6 +112,7 @@ private:
     double real_ = 0.0;
     int integer_ = 0;
     bool active_ = true;
+    int fieldWidth_ = 0;  // 0: from the caption
     bool shown_ = false;  // false until a value is set: the field says "Value"
     TextFunction text_;
     ValueFunction value_;

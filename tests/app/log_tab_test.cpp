@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QFileInfo>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 
@@ -147,6 +149,15 @@ TEST_F(LogTab, ShowsTheSpeakersWordsAndTheSecondDisplaysLines) {
     EXPECT_EQ(lines[10], " 8 Multi Parameter  0x0000FF");
     EXPECT_EQ(lines[23], "18 Delay                  75");
     EXPECT_GE(tab->listing()->height(), tab->listing()->contentHeight());
+    // The listing scrolls with a scroll bar in the skin's dark colours, not the platform's light one.
+    QScrollBar* bar = tab->findChild<QScrollArea*>()->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    for (const qreal scale : {1.0, 2.0}) {
+        QImage groove(bar->size() * scale, QImage::Format_ARGB32_Premultiplied);
+        groove.setDevicePixelRatio(scale);
+        bar->render(&groove);
+        EXPECT_LT(groove.pixelColor(groove.width() / 2, groove.height() - 3).lightness(), 60) << scale;
+    }
     // The second display names the speaker and the file "Get Logfile" writes; no placeholder lines.
     EXPECT_EQ(tab->secondDisplay()->getLines(),
               (QStringList{QString::fromStdString(controller->Speaker(12).taskName) + ", slot 12", "NYM12, serial 4711",

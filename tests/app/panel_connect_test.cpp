@@ -15,6 +15,7 @@
 
 #include "dialogs/com_port_dlg.h"
 #include "editor/panel_tags.h"
+#include "panel/network_overview.h"
 #include "engine/include/nymcomm.h"
 #include "support/panel_fixture.h"
 #include "tabs/firmware_progress.h"
@@ -90,13 +91,18 @@ protected:
     bool NothingFound() {
         return WaitFor([&] { return Controller().ConnectionStep() == CNymInstallerDlg::kWaitUser; }, 20s);
     }
-    QLabel* OverviewLabel() const {
-        for (auto* label : window->findChildren<QLabel*>())
-            if (label->accessibleName() == QStringLiteral("Network overview")) return label;
-        ADD_FAILURE() << "no overview";
-        return nullptr;
+    NetworkOverview* OverviewList() const {
+        auto* list = window->FrameParent()->findChild<NetworkOverview*>();
+        if (!list) ADD_FAILURE() << "no overview";
+        return list;
     }
-    QString Overview() const { return OverviewLabel() ? OverviewLabel()->text() : QString(); }
+    // The state column, one entry per row.
+    QStringList OverviewStates() const {
+        QStringList states;
+        if (OverviewList())
+            for (const NetworkOverview::Row& row : OverviewList()->rows()) states << row.state;
+        return states;
+    }
 };
 
 TEST_F(PanelSearch, TheScanCountsThePortsWhileTheWindowRepaintsThenOffersTheWaysOn) {
@@ -291,7 +297,7 @@ TEST_F(PanelSearch, AnAdapterGoneDuringAnUploadReadsLostThenNoAnswerWithTheSpeak
     StartNetwork("stereo");
     ASSERT_TRUE(StartConnected());
     const QString where = QStringLiteral("COM 1 (%1)").arg(QString::fromStdString(net->DevicePath()));
-    EXPECT_TRUE(Overview().contains(QStringLiteral(">On<"))) << Overview().toStdString();
+    EXPECT_TRUE(OverviewStates().contains(QStringLiteral("On"))) << OverviewStates().join(',').toStdString();
     CommSetPacketLatencyTime(Controller().Handle(), 20);
     Click(118);  // the first speaker's tabs
     auto* tabs = ByTag<CQMXCTabView>(111);
@@ -334,9 +340,9 @@ TEST_F(PanelSearch, AnAdapterGoneDuringAnUploadReadsLostThenNoAnswerWithTheSpeak
     ASSERT_NE(firmware->progress(), nullptr);
     QTest::mouseClick(firmware->progress()->exitButton(), Qt::LeftButton);  // the upload's view
     Click(117);  // the overview
-    ASSERT_TRUE(WaitFor([&] { return OverviewLabel()->isVisible(); }));
-    EXPECT_TRUE(Overview().contains(QStringLiteral("Unknown"))) << Overview().toStdString();
-    EXPECT_FALSE(Overview().contains(QStringLiteral(">On<"))) << Overview().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return OverviewList()->isVisible(); }));
+    EXPECT_TRUE(OverviewStates().contains(QStringLiteral("Unknown"))) << OverviewStates().join(',').toStdString();
+    EXPECT_FALSE(OverviewStates().contains(QStringLiteral("On"))) << OverviewStates().join(',').toStdString();
     Look("no-answer");
 }
 

@@ -1,6 +1,7 @@
 // The main panel driven as a user drives it: real clicks and key presses on
 // the controls found by tag, the real editor and controller ticking on their
 // 20 ms timer, and nym-sim's 5.1 network checking the frames byte for byte.
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -14,6 +15,7 @@
 #include "editor/panel_tags.h"
 #include "panel/ctrl_set.h"
 #include "panel/fader_scale.h"
+#include "panel/network_overview.h"
 #include "panel/skin_container.h"
 #include "tabs/speaker_log_tab.h"
 #include "support/panel_fixture.h"
@@ -297,6 +299,52 @@ TEST_F(Panel51, HiddenPagesDecodeTheirBitmapsWhenFirstShown) {
     for (int id : {502, 507, 508, 509}) EXPECT_FALSE(skin.IsDecoded(id)) << id;
 }
 
+// The preset lists show every name whole, and the bass management buttons'
+// faces fill their frames.
+TEST_F(Panel51, PresetNamesAndBassButtonsAreShownWhole) {
+    for (const int source : {139, 140}) {
+        Click(source);
+        for (const int tag : {63, 64}) {
+            auto* list = ByTag<CQMXListMenu>(tag);
+            const QFontMetrics metrics(list->font());
+            for (int row = 0; row < list->getRowCount(); ++row)
+                EXPECT_LE(metrics.horizontalAdvance(list->getCell(row, 0)) + 12, list->columnWidth(0))
+                    << list->getCell(row, 0).toStdString();
+        }
+    }
+    Look("preset-lists");
+    for (const int tag : {66, 67}) {
+        QWidget* button = ByTag(tag);
+        const QImage face = button->grab().toImage();
+        const int y = face.height() - 5;  // below the text
+        EXPECT_EQ(face.pixelColor(face.width() - 6, y), face.pixelColor(face.width() / 4, y)) << tag;
+    }
+}
+
+// WCAG contrast of two colours.
+double Contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// An empty position says "no speaker" as readably as any text (4.5:1 at least).
+TEST_F(Panel51, EmptyPositionsSayNoSpeakerReadably) {
+    auto* name = ByTag<toolkit::CTextEdit>(133);  // LLFE: no speaker on the 5.1 network
+    ASSERT_TRUE(name->text().isEmpty());
+    EXPECT_EQ(name->placeholderText(), "no speaker");
+    const QImage shot = window->FrameParent()->grab(name->geometry()).toImage();
+    const QColor back = shot.pixelColor(2, shot.height() / 2);
+    double best = 1.0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) best = std::max(best, Contrast(shot.pixelColor(x, y), back));
+    EXPECT_GE(best, 4.5);
+}
+
 // Screen readers and GUI test tools find every control of the panel and its
 // tabs by name, and every tagged one by "tag N".
 TEST_F(Panel51, EveryControlCarriesItsNameAndTag) {
@@ -529,12 +577,12 @@ TEST_F(Panel51, ANewMonitorTaskMovesTheSpeakerOnThePanel) {
     EXPECT_EQ(rs->widget()->accessibleName().toStdString(), "Show speaker CS");
     EXPECT_EQ(Value(123), 1.0f);
     Click(117);
-    QLabel* overview = nullptr;
-    for (QLabel* label : window->FrameParent()->findChildren<QLabel*>())
-        if (label->accessibleName() == QStringLiteral("Network overview")) overview = label;
+    auto* overview = window->FrameParent()->findChild<NetworkOverview*>();
     ASSERT_NE(overview, nullptr);
-    EXPECT_TRUE(overview->text().contains(QStringLiteral("C Sur")));
-    EXPECT_FALSE(overview->text().contains(QStringLiteral("R Sur")));
+    QStringList roles;
+    for (const NetworkOverview::Row& row : overview->rows()) roles << row.role;
+    EXPECT_TRUE(roles.contains(QStringLiteral("C Sur"))) << roles.join(',').toStdString();
+    EXPECT_FALSE(roles.contains(QStringLiteral("R Sur"))) << roles.join(',').toStdString();
 }
 
 // The scale beside the fader names the level where the handle stands.

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include <QAccessible>
+#include <QLabel>
 #include <QTest>
 
 #include "support/tab_fixture.h"
 #include "tabs/speaker_setup_tab.h"
 #include "tabs/task_lists.h"
+#include "widgets/toolkit/text_edit.h"
 #include "tests/support/sim_link.h"
 #include "widgets/on_off_text_button.h"
 #include "widgets/param_box.h"
@@ -63,6 +65,36 @@ struct TypedCase {
     int word;
     int value;
 };
+
+// The page is laid out so that values line up and no text touches a neighbour:
+// the value fields of a column start at one x, every caption fits left of its
+// field, every "Lock" fits beside its lamp, and the rows fill the page.
+TEST_F(SetupTab, ValuesLineUpAndCaptionsHaveRoom) {
+    Open(kSub);
+    Screenshot("setup_layout");
+    for (const std::vector<int>& column : {std::vector<int>{kDelay, kCalib, kRefLevel, kTreble, kBass}, std::vector<int>{kLfeGain, kPhase}}) {
+        const int left = Box(column.front())->field()->mapTo(tab, QPoint()).x();
+        const int right = Box(column.front())->field()->mapTo(tab, QPoint(Box(column.front())->field()->width(), 0)).x();
+        for (const int tag : column) {
+            QWidget* field = Box(tag)->field();
+            EXPECT_EQ(field->mapTo(tab, QPoint()).x(), left) << tag;
+            EXPECT_EQ(field->mapTo(tab, QPoint(field->width(), 0)).x(), right) << tag;
+            EXPECT_LE(QFontMetrics(Box(tag)->findChild<QLabel*>()->font()).horizontalAdvance(Box(tag)->getCaption()) + 4,
+                      field->x())
+                << tag;
+        }
+    }
+    int bottom = 0;
+    for (const int tag : {kDelayLock, kCalibLock, kTrebleLock, kBassLock, kPhaseLock, kPolarityLock, kRoomPosLock}) {
+        COnOffTextButton* lock = Button(tag);
+        const int lampColumn = COnOffTextButton::kLampInset + COnOffTextButton::kLampSize;
+        const int text = QFontMetrics(lock->font()).horizontalAdvance(QStringLiteral("Lock"));
+        // Centred right of the lamp: at least 4 pixels from the lamp and from the right edge.
+        EXPECT_GE((lock->width() - lampColumn - text) / 2, 4) << tag;
+        bottom = std::max(bottom, lock->geometry().bottom());
+    }
+    EXPECT_GE(bottom, SpeakerSetupTab::kHeight * 9 / 10);
+}
 
 TEST_F(SetupTab, EachNumberBoxSendsItsWordToTheSpeaker) {
     Open(kSub);  // every number box takes input on a subwoofer except treble and bass

@@ -4,6 +4,7 @@
 #include "widgets/toolkit/faces.h"
 #include "widgets/toolkit/option_menu_accessible.h"
 #include "widgets/toolkit/palette.h"
+#include "widgets/toolkit/scroll_bars.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
@@ -101,6 +102,7 @@ void COptionMenu::showPopup() {
     // menu's font and colours here.
     entriesList()->window()->setFont(font());
     view()->setPalette(palette());
+    useSkinScrollBars(view());
     view()->window()->setPalette(palette());
     listOpen_ = true;
     QComboBox::showPopup();

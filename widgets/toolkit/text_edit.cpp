@@ -18,6 +18,8 @@ CTextEdit::CTextEdit(QWidget* parent, const QRect& rect, CControlListener* liste
     colours.setColor(QPalette::Base, Qt::transparent);
     colours.setColor(QPalette::Text, QColor(palette::kText));
     colours.setColor(QPalette::Disabled, QPalette::Text, QColor(palette::kTextDisabled));
+    // A placeholder ("no speaker") is read like any caption: the secondary text colour.
+    colours.setColor(QPalette::PlaceholderText, QColor(palette::kTextSecondary));
     colours.setColor(QPalette::Highlight, QColor(palette::kAccentDark));
     colours.setColor(QPalette::HighlightedText, QColor(palette::kText));
     setPalette(colours);

@@ -56,7 +56,10 @@ public:
     int32_t selectedPresetNumber() const override { return selectedPreset; }
     void moveMarkedSpeakers(int group, EqLinks& links) override;
     void showSpeaker(CSpeakerData* record) override { shownSpeaker = record; }
-    void setSpeakerButtonPositions(const std::vector<int32_t>& positions) override { speakerButtons = positions; }
+    void setSpeakerButtons(const std::vector<int32_t>& order, int32_t page) override {
+        speakerSlots = order;
+        speakerPage = page;
+    }
     CQMXComPortDlgInterface& comPortDialog() override { return dialog; }
     CQMXSoftwareDlgInterface* softwareDialog() override { return software; }
     QWidget* ownerWindow() const override { return nullptr; }
@@ -74,7 +77,8 @@ public:
     std::map<int32_t, std::pair<QString, QString>> lines;
     std::map<int32_t, QColor> colours;
     std::vector<PresetEntry> presets;
-    std::vector<int32_t> speakerButtons;
+    std::vector<int32_t> speakerSlots;
+    int32_t speakerPage = 0;
     std::vector<int32_t> marked;  // speaker indices the user marked for the link groups
     int32_t selectedPreset = 0;
     int32_t engineHandle = -1;
