@@ -48,7 +48,7 @@ public:
     int32_t selectedPresetNumber() const override { return 0; }
     void moveMarkedSpeakers(int, EqLinks&) override {}
     void showSpeaker(CSpeakerData*) override {}
-    void setSpeakerButtonPositions(const std::vector<int32_t>&) override {}
+    void setSpeakerButtons(const std::vector<int32_t>&, int32_t) override {}
     CQMXComPortDlgInterface& comPortDialog() override { return dialog; }
     CQMXSoftwareDlgInterface* softwareDialog() override { return nullptr; }
     QWidget* ownerWindow() const override { return nullptr; }

@@ -232,8 +232,8 @@ private:
     void StartHandshake();
     void AnswerToken();
     bool HandshakeStepTick();
-    // Folds 35 words into the record; true when a network word changed.
-    bool UpdateParameters(CSpeaker& s, const uint16_t* w, bool full);
+    void UpdateParameters(CSpeaker& s, const uint16_t* w, bool full);
+    void FoldNetworkWords(uint8_t target);
     void UpdateIdentity(CSpeaker& s);
     void EncodeValues(const CSpeaker& s, uint16_t* out) const;
     void EncodeIdentity(const CSpeaker& s, uint16_t* out) const;

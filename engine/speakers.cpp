@@ -106,7 +106,7 @@ void CDavizezRemote::UpdateIdentity(CSpeaker& s) {
     s.listCount = static_cast<int16_t>(w[5]);
 }
 
-bool CDavizezRemote::UpdateParameters(CSpeaker& s, const uint16_t* w, bool full) {
+void CDavizezRemote::UpdateParameters(CSpeaker& s, const uint16_t* w, bool full) {
     bool global = false;
     bool local = false;
     auto plain = [&](std::size_t j, bool& mark) {
@@ -159,7 +159,6 @@ bool CDavizezRemote::UpdateParameters(CSpeaker& s, const uint16_t* w, bool full)
     if (global) s.globalChanged = 1;
     if (local) s.localChanged = 1;
     s.sendCursor = 0;
-    return global;
 }
 
 bool CDavizezRemote::HandleReply() {
@@ -207,12 +206,12 @@ bool CDavizezRemote::HandleReply() {
             staging[index] = static_cast<uint16_t>(frame::Get14(m[i], m[i + 1]));
         }
     }
-    bool networkChanged = false;
     if (s != nullptr) {
         switch (group) {
             case 0:
                 if (!fromPanel) ++s->parameterReplies;
-                networkChanged = UpdateParameters(*s, group0Staging_, true);
+                UpdateParameters(*s, group0Staging_, true);
+                FoldNetworkWords(target);
                 // Raised until read: a later reply that changes nothing
                 // must not hide this one.
                 if (s->globalChanged) globalDataNew_ = 1;
@@ -231,14 +230,21 @@ bool CDavizezRemote::HandleReply() {
                 break;
         }
     }
-    if (networkChanged) {
-        if (target != 0 && speakerSlots_[0] != nullptr) {
-            UpdateParameters(*speakerSlots_[0], group0Staging_, false);
-        } else if (target == 0) {
-            ApplyMuteMask(group0Staging_[kParMute]);
-        }
-    }
     return true;
+}
+
+// A speaker's network words are the network's: they go into the master's
+// record even when the speaker's own record held them already (it may have
+// taken them from an earlier reply while the master's record still held what
+// was set before a reset), and a change there raises the network flag.
+void CDavizezRemote::FoldNetworkWords(uint8_t target) {
+    CSpeaker* master = speakerSlots_[0];
+    if (target != 0 && master != nullptr) {
+        UpdateParameters(*master, group0Staging_, false);
+        if (master->globalChanged) globalDataNew_ = 1;
+    } else if (target == 0) {
+        ApplyMuteMask(group0Staging_[kParMute]);
+    }
 }
 
 void CDavizezRemote::BuildSlots() {
