@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/frame.h"
+#include "fuzz/sim_state.h"
 #include "sim/builtin.h"
 #include "sim/decode.h"
 #include "sim/host_reader.h"
@@ -29,23 +30,6 @@ void Check(bool ok) {
 bool WholeFrame(const nym::sim::Bytes& f) {
     return f.size() >= 5 && f.size() <= fr::kMaxFrame && f.front() == fr::kStart && f.back() == fr::kEnd &&
            fr::Verify(f.data(), f.size());
-}
-
-// What a frame may change, speaker by speaker, and the stored presets.
-bool SameState(const Network& a, const Network& b) {
-    if (a.speakers.size() != b.speakers.size() || a.hostSerial != b.hostSerial || a.presets != b.presets) return false;
-    for (std::size_t i = 0; i < a.speakers.size(); ++i) {
-        const auto& s = a.speakers[i];
-        const auto& t = b.speakers[i];
-        if (s.device != t.device || s.serial != t.serial || s.role != t.role || s.present != t.present ||
-            s.master != t.master || s.words != t.words || s.bands != t.bands || s.names != t.names ||
-            s.coefficients.values != t.coefficients.values || s.coefficients.shifts != t.coefficients.shifts ||
-            s.coefficients.frames != t.coefficients.frames || s.mode != t.mode ||
-            s.upload.active != t.upload.active || s.upload.received != t.upload.received ||
-            s.upload.blocks != t.upload.blocks || s.upload.image != t.upload.image)
-            return false;
-    }
-    return true;
 }
 
 const Network& Builtin(uint8_t pick) {
@@ -86,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const Network before = net;
         std::vector<nym::sim::Bytes> replies;
         const nym::sim::Outcome outcome = nym::sim::Respond(net, ev.bytes.data(), ev.bytes.size(), replies);
-        if (!outcome.handled) Check(SameState(before, net) && !outcome.note.empty());
+        if (!outcome.handled) Check(nym::fuzz::SameState(before, net) && !outcome.note.empty());
         for (const auto& r : replies) {
             Check(WholeFrame(r));
             (void)nym::sim::DescribeFrame(r.data(), r.size());
