@@ -195,10 +195,15 @@ void CheckGetters(int32_t h) {
     }
     // Every name, user and factory, fits the buffer and carries no control
     // byte: stored names have theirs replaced, and a line feed would have
-    // split the file's lines.
-    if (!NamesChanged()) return;
+    // split the file's lines. The user names and the first factory ones are
+    // read whenever the file changed; the factory names past them come from
+    // no file and are read once.
+    static bool allFactoryNamesRead = false;
+    if (!NamesChanged() && allFactoryNamesRead) return;
+    const uint16_t count = allFactoryNamesRead ? 20 : 32;
+    allFactoryNamesRead = true;
     char name[32];
-    for (uint16_t i = 0; i < 32; ++i) {
+    for (uint16_t i = 0; i < count; ++i) {
         std::memset(name, 0x01, sizeof name);
         CommGetPresetName(h, name, i, sizeof name);
         const std::size_t n = strnlen(name, sizeof name);
