@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/sim_state.h"
-#include "sim/builtin.h"
 #include "sim/control.h"
 #include "sim/simulator.h"
 
@@ -49,10 +49,7 @@ void CheckWords(const std::string& answer, int index, int expected) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
-    Network net;
-    const auto names = nym::sim::BuiltinNames();
-    Check(nym::sim::BuiltinNetwork(names[data[0] % names.size()], net));
-    nym::sim::Simulator sim(net, {.pacing = false});
+    nym::sim::Simulator sim(nym::fuzz::BuiltinAt(data[0]), {.pacing = false});
 
     std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
     for (int lines = 0; lines < 64 && !rest.empty(); ++lines) {

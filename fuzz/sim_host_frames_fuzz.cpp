@@ -13,7 +13,6 @@
 
 #include "engine/frame.h"
 #include "fuzz/sim_state.h"
-#include "sim/builtin.h"
 #include "sim/decode.h"
 #include "sim/host_reader.h"
 #include "sim/responder.h"
@@ -32,24 +31,11 @@ bool WholeFrame(const nym::sim::Bytes& f) {
            fr::Verify(f.data(), f.size());
 }
 
-const Network& Builtin(uint8_t pick) {
-    static std::vector<Network> networks;
-    if (networks.empty()) {
-        for (const std::string& name : nym::sim::BuiltinNames()) {
-            Network net;
-            Check(nym::sim::BuiltinNetwork(name, net));
-            networks.push_back(net);
-        }
-        Check(!networks.empty());
-    }
-    return networks[pick % networks.size()];
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
-    Network net = Builtin(data[0]);
+    Network net = nym::fuzz::BuiltinAt(data[0]);
     nym::sim::HostReader reader;
     nym::sim::HostEvent ev;
     std::size_t taken = 0;

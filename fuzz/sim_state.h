@@ -1,13 +1,34 @@
-// What the fuzz targets over nym-sim compare to tell whether something
-// changed a network: each speaker's identity, words, bands, names, kept
-// coefficients, run mode and upload, and the stored presets.
+// What the fuzz targets over nym-sim share: the built-in networks, and the
+// comparison that tells whether something changed a network.
 #ifndef NYM_FUZZ_SIM_STATE_H
 #define NYM_FUZZ_SIM_STATE_H
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sim/builtin.h"
 #include "sim/network.h"
 
 namespace nym::fuzz {
 
+// Built-in network number pick (modulo their count), parsed once.
+inline const sim::Network& BuiltinAt(uint8_t pick) {
+    static const std::vector<sim::Network> networks = [] {
+        std::vector<sim::Network> all;
+        for (const std::string& name : sim::BuiltinNames()) {
+            sim::Network net;
+            if (!sim::BuiltinNetwork(name, net)) __builtin_trap();
+            all.push_back(net);
+        }
+        if (all.empty()) __builtin_trap();
+        return all;
+    }();
+    return networks[pick % networks.size()];
+}
+
+// Each speaker's identity, words, bands, names, kept coefficients, run mode
+// and upload, and the stored presets.
 inline bool SameState(const sim::Network& a, const sim::Network& b) {
     if (a.speakers.size() != b.speakers.size() || a.hostSerial != b.hostSerial || a.presets != b.presets) return false;
     for (std::size_t i = 0; i < a.speakers.size(); ++i) {
