@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# NYM Control: ./nym.sh run | test
+# NYM Control: ./nym.sh run | test | fuzz [SECONDS]
 set -uo pipefail
 cd "$(dirname "$0")"
 
@@ -26,30 +26,98 @@ build() {  # build PRESET [extra cmake args]
     cmake --preset "$preset" -DNYM_WERROR=ON "$@" >/dev/null && cmake --build --preset "$preset"
 }
 
-# The fuzzing time is shared between the targets.
-run_fuzz() {
-    local status=0 dir=build/fuzz targets=() seconds
-    for target in "$dir"/fuzz/*_fuzz; do
-        [ -x "$target" ] && targets+=("$target")
+fuzz_targets() {  # the built targets, one a line
+    local target
+    for target in build/fuzz/fuzz/*_fuzz; do
+        [ -x "$target" ] && echo "$target"
     done
+}
+
+# The reproducer libFuzzer wrote with PREFIX, if any.
+fuzz_finding() {
+    local file
+    for file in "$1"crash-* "$1"leak-* "$1"timeout-* "$1"oom-* "$1"slow-unit-*; do
+        [ -f "$file" ] && { echo "$file"; return 0; }
+    done
+    return 1
+}
+
+# A target's kept corpus and seeds, those that exist.
+fuzz_inputs() {
+    local folder
+    for folder in fuzz/corpus/"$1" fuzz/seeds/"$1"; do
+        [ -d "$folder" ] && echo "$folder"
+    done
+}
+
+# The fuzzing time is shared between the targets. Each starts from its seeds
+# and the kept corpus; what it finds stays in a scratch folder.
+run_fuzz() {
+    local status=0 dir=build/fuzz targets seconds
+    mapfile -t targets < <(fuzz_targets)
     [ ${#targets[@]} -eq 0 ] && { log "FUZZ FAILURE: no fuzz targets built"; return 1; }
     seconds=$(( FUZZ_SECONDS / ${#targets[@]} ))
     [ "$seconds" -ge 1 ] || seconds=1
     for target in "${targets[@]}"; do
-        local name corpus
-        name=$(basename "$target")
-        corpus=$(mktemp -d)
-        cp fuzz/seeds/"${name%_fuzz}"/* "$corpus"/ 2>/dev/null
+        local name scratch inputs
+        name=$(basename "$target" _fuzz)
+        mapfile -t inputs < <(fuzz_inputs "$name")
+        scratch=$(mktemp -d)
         log "fuzzing $name for ${seconds}s"
-        if ! "$target" -max_total_time="$seconds" -print_final_stats=0 -artifact_prefix="$dir/" \
-                "$corpus" >"$dir/$name.log" 2>&1; then
+        if ! "$target" -max_total_time="$seconds" -print_final_stats=0 -artifact_prefix="$dir/$name-" \
+                "$scratch" "${inputs[@]}" >"$dir/$name.log" 2>&1; then
             tail -n 40 "$dir/$name.log"
-            log "FUZZ FAILURE: $name"
+            log "FUZZ FAILURE: $name, reproducer $(fuzz_finding "$dir/$name-" || echo 'not written')"
             status=1
         fi
-        rm -rf "$corpus"
+        rm -rf "$scratch"
     done
     return $status
+}
+
+# The long run: SECONDS for each target, then what it found merged into the
+# kept corpus (fuzz/corpus/<target>/), minimised, without the seeds' copies.
+# One line per target; a finding stops the run with its reproducer's path.
+cmd_fuzz() {
+    local seconds=${1:-600} dir=build/fuzz targets
+    [[ "$seconds" =~ ^[1-9][0-9]*$ ]] || { echo "usage: $0 fuzz [SECONDS]" >&2; exit 2; }
+    install_missing || { log "package installation failed"; exit 1; }
+    build fuzz || exit 1
+    mapfile -t targets < <(fuzz_targets)
+    [ ${#targets[@]} -eq 0 ] && { log "no fuzz targets built"; exit 1; }
+    mkdir -p "$dir/findings"
+    for target in "${targets[@]}"; do
+        local name scratch merged log finding runs rate cov seed inputs
+        name=$(basename "$target" _fuzz)
+        mkdir -p fuzz/corpus/"$name"
+        mapfile -t inputs < <(fuzz_inputs "$name")
+        scratch=$(mktemp -d)
+        log="$dir/$name.log"
+        if ! "$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$dir/findings/$name-" \
+                "$scratch" "${inputs[@]}" >"$log" 2>&1; then
+            tail -n 40 "$log"
+            finding=$(fuzz_finding "$dir/findings/$name-") || finding="not written (see $log)"
+            printf '%s: FINDING, reproducer %s\n' "$name" "$finding"
+            rm -rf "$scratch"
+            exit 1
+        fi
+        runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+        rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+        cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1)
+        merged=$(mktemp -d)
+        "$target" -merge=1 "$merged" "$scratch" "${inputs[@]}" >"$dir/$name.merge.log" 2>&1 \
+            || { log "merge failed for $name (see $dir/$name.merge.log)"; rm -rf "$scratch" "$merged"; exit 1; }
+        # libFuzzer names a unit by its content's SHA-1: a seed's copy goes.
+        for seed in fuzz/seeds/"$name"/*; do
+            [ -f "$seed" ] && rm -f "$merged/$(sha1sum "$seed" | cut -d' ' -f1)"
+        done
+        rm -rf fuzz/corpus/"$name"
+        mkdir -p fuzz/corpus/"$name"
+        find "$merged" -maxdepth 1 -type f -exec mv -t fuzz/corpus/"$name" {} +
+        rm -rf "$scratch" "$merged"
+        printf '%s: %s executions, %s/s, coverage %s, corpus %s files, findings 0\n' \
+            "$name" "${runs:-?}" "${rate:-?}" "${cov#cov: }" "$(ls fuzz/corpus/"$name" | wc -l)"
+    done
 }
 
 run_bench() {
@@ -138,5 +206,6 @@ cmd_run() {
 case "${1:-}" in
     test) cmd_test ;;
     run) cmd_run ;;
-    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+    fuzz) shift; cmd_fuzz "$@" ;;
+    *) echo "usage: $0 run|test|fuzz [SECONDS]" >&2; exit 2 ;;
 esac

@@ -15,10 +15,13 @@
 // Besides memory safety it checks that replies alone never make the engine
 // send anything, and that every getter stays within its range.
 #include <stdlib.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -40,19 +43,67 @@ uint32_t g_ms = 0;
 uint32_t Step() { return g_ms++; }
 
 // A folder of its own for the preset file that name replies rewrite,
-// removed when the process ends; as the engine wants it, with a slash.
+// removed when the process ends; as the engine wants it, with a slash. It
+// lies on the memory file system where there is one: every rewrite of the
+// file syncs it, which on a disk costs milliseconds.
 std::string g_folder;
+std::string g_names;
+std::string g_namesSetAside;
 
 void RemoveFolder() { std::filesystem::remove_all(g_folder); }
 
 const char* Folder() {
     if (g_folder.empty()) {
-        std::string name = (std::filesystem::temp_directory_path() / "nym_reply_fuzz_XXXXXX").string();
+        std::error_code error;
+        const std::filesystem::path shm = "/dev/shm";
+        const bool memory = std::filesystem::is_directory(shm, error) && access(shm.c_str(), W_OK) == 0;
+        const std::filesystem::path base = memory ? shm : std::filesystem::temp_directory_path();
+        std::string name = (base / "nym_reply_fuzz_XXXXXX").string();
         if (mkdtemp(name.data()) == nullptr) return "";
         g_folder = name + "/";
+        g_names = g_folder + "Preset.ini";
+        g_namesSetAside = g_names + ".bad";
         std::atexit(RemoveFolder);
     }
     return g_folder.c_str();
+}
+
+// The names file's bytes when the names were last read back. A name
+// depends on nothing but the folder, which stays, and these bytes, so the
+// names are read again only when the bytes differ, in this input or since
+// an earlier one.
+struct NamesFile {
+    bool read = false;
+    ssize_t size = -1;  // -1: no file
+    char bytes[4096];
+};
+NamesFile g_namesRead;
+
+bool NamesChanged() {
+    static NamesFile now;
+    now.read = true;
+    now.size = -1;
+    const int fd = open(g_names.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        now.size = 0;
+        ssize_t got = 0;
+        while (now.size < static_cast<ssize_t>(sizeof now.bytes) &&
+               (got = read(fd, now.bytes + now.size, sizeof now.bytes - static_cast<std::size_t>(now.size))) > 0)
+            now.size += got;
+        // A file that fills the buffer is always read back in full.
+        if (got < 0 || now.size == static_cast<ssize_t>(sizeof now.bytes)) now.read = false;
+        close(fd);
+    }
+    const bool same = g_namesRead.read && now.read && g_namesRead.size == now.size &&
+                      std::memcmp(g_namesRead.bytes, now.bytes, static_cast<std::size_t>(now.size < 0 ? 0 : now.size)) == 0;
+    if (!same) g_namesRead = now;
+    return !same;
+}
+
+// Every input starts without the names an earlier one stored.
+void ForgetNames() {
+    unlink(g_names.c_str());
+    unlink(g_namesSetAside.c_str());
 }
 
 class Input {
@@ -142,11 +193,36 @@ void CheckGetters(int32_t h) {
         CommGetBqLevel(h, 0, s);
         CommGetSpeakerType(h, s);
     }
+    // Every name, user and factory, fits the buffer and carries no control
+    // byte: stored names have theirs replaced, and a line feed would have
+    // split the file's lines. The user names and the first factory ones are
+    // read whenever the file changed; the factory names past them come from
+    // no file and are read once.
+    static bool allFactoryNamesRead = false;
+    if (!NamesChanged() && allFactoryNamesRead) return;
+    const uint16_t count = allFactoryNamesRead ? 20 : 32;
+    allFactoryNamesRead = true;
     char name[32];
-    for (uint16_t i = 0; i < 20; ++i) CommGetPresetName(h, name, i, sizeof name);
+    for (uint16_t i = 0; i < count; ++i) {
+        std::memset(name, 0x01, sizeof name);
+        CommGetPresetName(h, name, i, sizeof name);
+        const std::size_t n = strnlen(name, sizeof name);
+        Check(n < sizeof name);
+        for (std::size_t k = 0; k < n; ++k) {
+            const auto c = static_cast<unsigned char>(name[k]);
+            Check(c >= 0x20 && c != 0x7F);
+        }
+    }
 }
 
 }  // namespace
+
+// Each input creates and destroys one instance, the only block the engine
+// allocates. Freed blocks wait in quarantine so that a late use is caught;
+// the default quarantine (256 MB) hands every new instance untouched pages,
+// and faulting them in was most of an input's time. A few megabytes still
+// hold dozens of freed instances, far more than one input can use.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=4"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
@@ -159,6 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     nym::serial::MemoryPort port;
     const int32_t h = CommCreate();
     CommSetPath(h, Folder());
+    ForgetNames();
     CommSetMySerial(h, kHostSerial);
     nym::instances::Find(h)->UsePort(&port);
 
