@@ -6,8 +6,11 @@
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include "editor/eq_links.h"
 #include "editor/panel_state.h"
@@ -474,6 +477,7 @@ TEST_F(Panel51, FullResetAsksFirstThenThePanelShowsWhatTheSpeakersHold) {
     for (const char* erased : {"factory settings", "volume", "lock", "delay", "EQ", "presets", "Preset.ini"})
         EXPECT_TRUE(asked.text.contains(QLatin1String(erased))) << erased << " in " << asked.text.toStdString();
     EXPECT_EQ(asked.buttons, kButtonsYesNo);
+    EXPECT_EQ(asked.defaultAnswer, kAnswerNo);  // Return keeps everything
     ASSERT_TRUE(WaitTicks(5));
     EXPECT_EQ(ReceivedFrames(net->Sim(), 'S'), std::vector<Bytes>{});
     EXPECT_EQ(field->text().toStdString(), "-30.0 dB");
@@ -496,6 +500,28 @@ TEST_F(Panel51, FullResetAsksFirstThenThePanelShowsWhatTheSpeakersHold) {
     EXPECT_EQ(Value(176), 0.0f);  // the setup tab's delay lock
     EXPECT_EQ(ByTag<CQMXListMenu>(64)->getCell(2, 0).toStdString(), "#3  User");
     Look("after-full-reset");
+}
+
+// Return on the program's own FULL RESET question answers No: nothing is erased.
+TEST_F(Panel51, ReturnOnTheFullResetQuestionErasesNothing) {
+    Messages* scripted = InstallMessages(nullptr);  // the real QMessageBox
+    QString asked;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        answerer.stop();
+        asked = box->windowTitle();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    answerer.start(10);
+    ClearFrames();
+    Click(102);
+    InstallMessages(scripted);
+    EXPECT_EQ(asked.toStdString(), "FULL RESET");
+    ASSERT_TRUE(WaitTicks(5));
+    EXPECT_EQ(ReceivedFrames(net->Sim(), 'S'), std::vector<Bytes>{});
+    EXPECT_EQ(SetFrames(), std::vector<Bytes>{});
 }
 
 // "RESET" asks nothing; the level the speakers fall back to shows after it.
