@@ -563,6 +563,58 @@ TEST_F(Panel51, ANewMonitorTaskMovesTheSpeakerOnThePanel) {
     EXPECT_FALSE(overview->text().contains(QStringLiteral("R Sur")));
 }
 
+// A level changed at a speaker while a parameter box's list is open (the
+// fader is then the list's wheel) reaches the fader when the list closes,
+// though the speakers report the change only once.
+TEST_F(Panel51, ALevelReadWhileAListIsOpenShowsWhenItCloses) {
+    auto* fader = ByTag<toolkit::CSlider>(tag::kFader);
+    auto* menu = ByTag<toolkit::COptionMenu>(tag::kStandbyMode);
+    const float before = fader->getValue();
+    ASSERT_NE(before, FaderOfVolume(333));
+    menu->showPopup();
+    ASSERT_TRUE(menu->isListOpen());
+    ASSERT_TRUE(WaitTicks(3));
+    ASSERT_TRUE(net->Sim().Knob(2, 0, 333));
+    ASSERT_TRUE(WaitFor([&] { return Controller().Sent().volume == 333; }));
+    ASSERT_TRUE(WaitTicks(5));
+    EXPECT_EQ(fader->getValue(), before);  // held while the list is open
+    menu->hidePopup();
+    EXPECT_TRUE(WaitFor([&] { return fader->getValue() == FaderOfVolume(333); })) << fader->getValue();
+    EXPECT_EQ(Text(tag::kLevelEntry).toStdString(), "-33.3 dB");
+}
+
+// A lock set or cleared at the speakers (by another program, at the front
+// panel) shows on its button and on all it greys: the fader of a locked
+// level, the setup tab's lock, the preset's mark in the list.
+TEST_F(Panel51, LocksChangedAtTheSpeakersShowOnThePanel) {
+    auto* fader = ByTag<toolkit::CSlider>(tag::kFader);
+    Click(126);  // "Lvl 1 Ref.": the fader drives reference level 1
+    QTest::mouseClick(ByTag<toolkit::CControl>(118)->widget(), Qt::LeftButton);  // speaker L in the setup tab
+    ASSERT_TRUE(WaitFor([&] { return ByTag<toolkit::COptionMenu>(170)->currentText() == QStringLiteral("L Front"); }));
+    ClickRow(63, 0);
+    ASSERT_TRUE(WaitFor([&] { return net->Sim().SpeakerAt(0)->Word(3) == 1 && fader->isEnabled(); }));
+    ASSERT_TRUE(WaitTicks(5));
+    ClearFrames();
+    struct Lock {
+        int word;
+        int bit;
+        int button;
+    };
+    const Lock locks[] = {{15, 4, 72}, {16, 0, 77}, {14, 0, 84}};  // reference level 1, delay, preset 1
+    for (const bool on : {true, false}) {
+        for (const Lock& lock : locks) ASSERT_TRUE(net->Sim().Knob(2, lock.word, on ? 1 << lock.bit : 0));
+        const float shown = on ? 1.0f : 0.0f;
+        EXPECT_TRUE(WaitFor([&] { return Value(72) == shown && Value(77) == shown && Value(84) == shown; }))
+            << "on " << on << ": " << Value(72) << Value(77) << Value(84);
+        EXPECT_TRUE(WaitFor([&] { return fader->isEnabled() != on; })) << "on " << on;
+        EXPECT_EQ(Value(176), shown) << "on " << on;  // the setup tab's delay lock
+        EXPECT_EQ(ByTag<CQMXListMenu>(64)->getCell(0, 0).endsWith(QStringLiteral(" [Lck]")), on)
+            << ByTag<CQMXListMenu>(64)->getCell(0, 0).toStdString();
+        if (on) Look("locks-from-the-speakers");
+    }
+    EXPECT_EQ(SetFrames(), std::vector<Bytes>{});  // what was read is not sent back
+}
+
 // The scale beside the fader names the level where the handle stands.
 TEST_F(Panel51, TheFaderScaleNumbersStandWhereTheHandleShowsThem) {
     auto* scale = window->FrameParent()->findChild<FaderScale*>(QStringLiteral("FaderScale"));
