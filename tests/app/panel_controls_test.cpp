@@ -411,6 +411,22 @@ TEST_F(Panel51, APresetNameIsCutToWhatTheSpeakerKeeps) {
     }
 }
 
+// Store stores the name the field shows, though neither Return nor leaving
+// the field ended the typing (a click on a button takes no focus).
+TEST_F(Panel51, StoreTakesTheTypedNameWithoutReturn) {
+    Click(62);
+    ClickRow(64, 2);  // "#3  User": stored at once
+    auto* name = ByTag<toolkit::CTextEdit>(65);
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Vocals"));
+    ClearFrames();
+    Click(58);
+    ASSERT_TRUE(WaitFor([&] { return Stored(3); }));
+    EXPECT_TRUE(WaitFor([&] { return net->Sim().SpeakerAt(0)->PresetName(2) == "Vocals"; }))
+        << net->Sim().SpeakerAt(0)->PresetName(2);
+    EXPECT_EQ(ByTag<CQMXListMenu>(64)->getCell(2, 0).toStdString(), "#3  Vocals");
+}
+
 // A store leaves the selection where the user put it, and a field left
 // empty names nothing: "Empty" is only its placeholder.
 TEST_F(Panel51, StoreKeepsTheSelectionAndAnEmptyFieldIsNoName) {
