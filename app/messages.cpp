@@ -7,7 +7,7 @@ namespace {
 
 class DialogMessages final : public Messages {
 public:
-    int Show(QWidget* owner, const QString& caption, const QString& text, int symbol, int buttons) override {
+    int Show(QWidget* owner, const QString& caption, const QString& text, int symbol, int buttons, int defaultAnswer) override {
         QMessageBox box(owner);
         box.setWindowTitle(caption);
         box.setText(text);
@@ -21,6 +21,13 @@ public:
         case kButtonsYesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
         case kButtonsOkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
         default: box.setStandardButtons(QMessageBox::Ok); break;
+        }
+        switch (defaultAnswer) {
+        case kAnswerOk: box.setDefaultButton(QMessageBox::Ok); break;
+        case kAnswerYes: box.setDefaultButton(QMessageBox::Yes); break;
+        case kAnswerNo: box.setDefaultButton(QMessageBox::No); break;
+        case kAnswerCancel: box.setDefaultButton(QMessageBox::Cancel); break;
+        default: break;
         }
         switch (box.exec()) {
         case QMessageBox::Ok: return kAnswerOk;

@@ -18,7 +18,10 @@ class Messages {
 public:
     virtual ~Messages() = default;
     // Shows a modal box owned by `owner` (may be null) and returns the answer code.
-    virtual int Show(QWidget* owner, const QString& caption, const QString& text, int symbol, int buttons) = 0;
+    // `defaultAnswer` names the button Return presses (kAnswerNo for a
+    // destructive question); kAnswerNone leaves the toolkit's choice.
+    virtual int Show(QWidget* owner, const QString& caption, const QString& text, int symbol, int buttons,
+                     int defaultAnswer = kAnswerNone) = 0;
 };
 
 // The process-wide answerer; the program installs the QMessageBox one at start,

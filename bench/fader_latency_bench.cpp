@@ -48,7 +48,7 @@ public:
     ~PrintedMessages() override { nym::InstallMessages(previous_); }
     PrintedMessages(const PrintedMessages&) = delete;
     PrintedMessages& operator=(const PrintedMessages&) = delete;
-    int Show(QWidget*, const QString& caption, const QString& text, int, int) override {
+    int Show(QWidget*, const QString& caption, const QString& text, int, int, int) override {
         std::fprintf(stderr, "message box: %s / %s\n", qPrintable(caption), qPrintable(text));
         return nym::kAnswerNone;
     }

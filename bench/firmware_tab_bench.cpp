@@ -28,7 +28,7 @@ namespace {
 // Any question (none is expected) is answered No, so nothing waits on a box.
 class AnswerNo final : public nym::Messages {
 public:
-    int Show(QWidget*, const QString&, const QString&, int, int) override { return nym::kAnswerNo; }
+    int Show(QWidget*, const QString&, const QString&, int, int, int) override { return nym::kAnswerNo; }
 };
 
 // A paced network in loader mode on COM 1 and the image file.

@@ -281,7 +281,10 @@ void CNymInstallerDlg::Poll() {
         hasBeenConnected_ = true;
         if (wantedDirty_) SendChangedFields();
         if (reread_.pending) ContinueReread();
-        if (CommIsSpeakerGlobalDataNew(handle_)) ReadGlobalData();
+        if (CommIsSpeakerGlobalDataNew(handle_))
+            ReadGlobalData();
+        else
+            ShowReadGlobalData();  // what an earlier read could not show yet
         if (CSpeakerData* record = SelectedSpeaker(); record && CommIsSpeakerLocalDataNew(handle_, static_cast<uint8_t>(record->index)))
             ReadSpeakerData(*record);
     } else if (connecting_ && !ticked && DeviceFailed()) {
@@ -477,6 +480,7 @@ void CNymInstallerDlg::SelectSlot(int32_t slot) {
 void CNymInstallerDlg::ReadGlobalData() {
     const int32_t h = handle_;
     if (CommGetSpeakerName(h, 0) >= 19) return;
+    const std::array<int16_t, 3> locksBefore = wanted_.lockMask;
     for (int k = 0; k < 3; ++k)
         wanted_.lockMask[static_cast<std::size_t>(k)] = sent_.lockMask[static_cast<std::size_t>(k)] =
             static_cast<int16_t>(CommGetLock(h, k, 0));
@@ -506,9 +510,30 @@ void CNymInstallerDlg::ReadGlobalData() {
     const bool setupChanged = setupType != sent_.setupType;
     wanted_.setupType = sent_.setupType = setupType;
     if (setupChanged) ReadAllData();
-    if (Later(NowMs(), lastVolumeChange_ + 1)) {
+    // A lock set elsewhere (another program, the front panel): its button, the
+    // preset list's marks and the setup tab's locks follow the speakers.
+    if (wanted_.lockMask != locksBefore) {
+        RefreshLockButtons();
+        if (wanted_.lockMask[2] != locksBefore[2]) RebuildPresetList();
+        if (CSpeakerData* shown = SelectedSpeaker(); shown && wanted_.lockMask[1] != locksBefore[1]) ctrlSet_.showSpeaker(shown);
+    }
+    globalControlsPending_ = true;
+    ShowReadGlobalData();
+}
+
+void CNymInstallerDlg::ShowReadGlobalData() {
+    // Just after a level change of the panel's own, or while a parameter box's
+    // list makes the fader its wheel, the read values wait for a later tick:
+    // the flag rises once per change, so no later read would show them.
+    if (!Later(NowMs(), lastVolumeChange_ + 1)) return;
+    if (globalControlsPending_) {
+        globalControlsPending_ = false;
+        faderPending_ = true;
         RefreshGlobalControls();
-        if (!ctrlSet_.isParamBoxOpen()) ShowFader();
+    }
+    if (faderPending_ && !ctrlSet_.isParamBoxOpen()) {
+        faderPending_ = false;
+        ShowFader();
     }
 }
 

@@ -130,6 +130,8 @@ private:
     void ReadSpeakerIdentity(int32_t slot);
     void ReadSpeakerData(CSpeakerData& record);
     void ReadWantedFromEngine();
+    // Shows what ReadGlobalData read, as far as it may show now; the rest on a later tick.
+    void ShowReadGlobalData();
     void ClearSpeakers();
     nym::Settings SettingsToWrite() const;
     // Runs a fixed pause with the tick's engine work held off.
@@ -235,6 +237,8 @@ private:
     bool wantedDirty_ = false;
     bool readPresetAfterReconnect_ = true;
     bool refreshRequest_ = false;
+    bool globalControlsPending_ = false;  // read network words not yet shown on the controls
+    bool faderPending_ = false;           // a read level not yet shown on the fader
     bool pause_ = false;
     bool inTick_ = false;
     int32_t step_ = kCreate;

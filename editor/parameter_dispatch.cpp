@@ -241,7 +241,7 @@ bool CNymInstallerDlg::ConfirmFullReset() {
                        "- all stored presets, and the user preset names%1\n\n"
                        "Do you want to continue?")
             .arg(demo_ ? QString() : QStringLiteral(" (Preset.ini is rewritten)")),
-        nym::kSymbolWarning, nym::kButtonsYesNo);
+        nym::kSymbolWarning, nym::kButtonsYesNo, nym::kAnswerNo);  // Return must not erase everything
     if (ticking) timer_->start();
     return answer == nym::kAnswerYes;
 }

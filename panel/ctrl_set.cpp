@@ -54,6 +54,12 @@ constexpr int kStorePage = 1;
 constexpr int32_t kFirstUserBank2 = 9;   // preset numbers 1..8 Bank 1, 9..15 Bank 2
 constexpr int32_t kFirstFactory = 16;    // 16..32 the factory categories
 
+// The header's status line; with a file notice it moves up and the notice
+// takes its own line beneath, so that neither text cuts off the other.
+constexpr QRect kStatusLine{430, 12, 860, 28};
+constexpr QRect kStatusLineAboveNotice{430, 3, 860, 22};
+constexpr QRect kNoticeLine{430, 26, 860, 20};
+
 QRect Region(int index) {
     const skin::LayoutRect r = skin::kLayout[index];
     return QRect(r.left, r.top, r.Width(), r.Height());
@@ -172,6 +178,7 @@ struct CQMXNymSoftCtrlSet::Views {
     std::array<COnOffTextButton*, 18> linkButtons{};  // index 1..17
     CKickTextButton* online = nullptr;
     toolkit::CTextLabel* status = nullptr;
+    toolkit::CTextLabel* fileNotice = nullptr;  // the line under the status line, while there is a file notice
     CQMXCTabView* speakerTabs = nullptr;
     NetworkOverview* overview = nullptr;
     std::array<CKickTextButton*, 2> speakerPagers{};  // previous, next page of speaker buttons
@@ -217,10 +224,17 @@ void CQMXNymSoftCtrlSet::build() {
     buildSpeakerArea();
 
     // Header: the status line (tag 106: it names the COM port) and the about button.
-    auto* status = add(tag::kComPort, new toolkit::CTextLabel(v_->root, {430, 12, 860, 28}, QString(), nullptr, tag::kComPort));
+    auto* status = add(tag::kComPort, new toolkit::CTextLabel(v_->root, kStatusLine, QString(), nullptr, tag::kComPort));
     status->setFont(toolkit::Font("Arial", 13, true));
     status->setHoriAlign(Qt::AlignLeft);
     v_->status = status;
+    auto* fileNotice = new toolkit::CTextLabel(v_->root, kNoticeLine, QString());
+    fileNotice->setObjectName(QStringLiteral("FileNotice"));
+    fileNotice->setFont(toolkit::Font("Arial", 11, true));
+    fileNotice->setHoriAlign(Qt::AlignLeft);
+    fileNotice->setFontColor(Qc(pal::kLampMute));
+    fileNotice->hide();
+    v_->fileNotice = fileNotice;
     auto* about = add(165, new toolkit::CKickButton(v_->root, Region(skin::kLayoutAbout), listener_, 165, skin_.Bitmap(130)));
     about->setAccessibleName(QStringLiteral("About"));
 
@@ -1077,15 +1091,18 @@ void CQMXNymSoftCtrlSet::refreshStatus() {
         onlineEnabled = !key.searching;
         break;
     }
-    // A note on the settings or link files goes first, so that it is seen.
-    const std::string notice = controller_ ? controller_->FileNotice() : std::string();
-    if (!notice.empty()) {
-        text = QString::fromStdString(notice) + QStringLiteral("  |  ") + text;
-        colour = pal::kLampMute;
-    }
+    // A note on the settings or link files has its own line, in red; too long
+    // a note is cut at its end, its whole text in the tooltip and for screen readers.
+    const QString notice = controller_ ? QString::fromStdString(controller_->FileNotice()) : QString();
     const QString shown = QStringLiteral("\u25CF  ") + text;
-    if (shown == statusText_) return;
+    if (shown == statusText_ && notice == v_->fileNotice->toolTip()) return;
     statusText_ = shown;
+    v_->status->setGeometry(notice.isEmpty() ? kStatusLine : kStatusLineAboveNotice);
+    v_->fileNotice->setText(v_->fileNotice->fontMetrics().elidedText(notice, Qt::ElideRight, v_->fileNotice->contentsRect().width()));
+    v_->fileNotice->setToolTip(notice);
+    v_->fileNotice->setAccessibleName(notice);
+    v_->fileNotice->setVisible(!notice.isEmpty());
+    v_->fileNotice->repaint();
     v_->status->setText(shown);
     v_->status->setFontColor(Qc(colour));
     v_->online->setTexts(onlineLabel);

@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include <QLabel>
+
 #include "editor/panel_tags.h"
 #include "support/controller_fixture.h"
 #include "support/panel_fixture.h"
@@ -140,6 +142,36 @@ TEST_F(PanelTest, TheStatusLineSaysWhichSettingWasIgnored) {
     EXPECT_TRUE(StatusLine().contains(QStringLiteral("Searching for speakers...")) ||
                 StatusLine().contains(QStringLiteral("No speakers found")))
         << StatusLine().toStdString();
+}
+
+// A failing save and the connection each have a line of their own in the
+// header: the connection text is whole, the notice is whole or cut at its end
+// with its whole text in the tooltip and for screen readers.
+TEST_F(PanelTest, AFileNoticeAndTheConnectionAreBothReadable) {
+    fs::create_directory(dir.File("NYMSETTINGS.INI"));
+    StartNetwork("5.1", 2);  // the scan moves COMPORT to 2: a value pending for the file
+    ASSERT_TRUE(StartConnected());
+    const QString notice = QStringLiteral("Cannot save NYMSETTINGS.INI (Is a directory); retrying");
+    ASSERT_TRUE(WaitFor([&] { return StatusLine().contains(notice); })) << StatusLine().toStdString();
+    auto* status = ByTag<QLabel>(106);
+    auto* noticeLine = window->findChild<QLabel*>(QStringLiteral("FileNotice"));
+    ASSERT_NE(noticeLine, nullptr);
+    Look("status-with-file-notice");
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("\u25CF  Online on COM 2"))) << status->text().toStdString();
+    EXPECT_FALSE(status->text().contains(notice));
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), status->contentsRect().width());
+    EXPECT_TRUE(noticeLine->isVisible());
+    EXPECT_TRUE(noticeLine->text() == notice || noticeLine->text().endsWith(QChar(0x2026))) << noticeLine->text().toStdString();
+    EXPECT_LE(noticeLine->fontMetrics().horizontalAdvance(noticeLine->text()), noticeLine->contentsRect().width());
+    EXPECT_EQ(noticeLine->toolTip(), notice);
+    EXPECT_EQ(noticeLine->accessibleName(), notice);
+    EXPECT_FALSE(status->geometry().intersects(noticeLine->geometry()));
+
+    // Once a save works, the notice goes and the status line stands alone again.
+    fs::remove(dir.File("NYMSETTINGS.INI"));
+    ASSERT_TRUE(WaitFor([&] { return !noticeLine->isVisible(); }, 15s));
+    EXPECT_EQ(StatusLine(), status->text());
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("\u25CF  Online on COM 2"))) << status->text().toStdString();
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include "editor/eq_links.h"
 #include "editor/panel_state.h"
@@ -456,6 +459,22 @@ TEST_F(Panel51, APresetNameIsCutToWhatTheSpeakerKeeps) {
     }
 }
 
+// Store stores the name the field shows, though neither Return nor leaving
+// the field ended the typing (a click on a button takes no focus).
+TEST_F(Panel51, StoreTakesTheTypedNameWithoutReturn) {
+    Click(62);
+    ClickRow(64, 2);  // "#3  User": stored at once
+    auto* name = ByTag<toolkit::CTextEdit>(65);
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Vocals"));
+    ClearFrames();
+    Click(58);
+    ASSERT_TRUE(WaitFor([&] { return Stored(3); }));
+    EXPECT_TRUE(WaitFor([&] { return net->Sim().SpeakerAt(0)->PresetName(2) == "Vocals"; }))
+        << net->Sim().SpeakerAt(0)->PresetName(2);
+    EXPECT_EQ(ByTag<CQMXListMenu>(64)->getCell(2, 0).toStdString(), "#3  Vocals");
+}
+
 // A store leaves the selection where the user put it, and a field left
 // empty names nothing: "Empty" is only its placeholder.
 TEST_F(Panel51, StoreKeepsTheSelectionAndAnEmptyFieldIsNoName) {
@@ -522,6 +541,7 @@ TEST_F(Panel51, FullResetAsksFirstThenThePanelShowsWhatTheSpeakersHold) {
     for (const char* erased : {"factory settings", "volume", "lock", "delay", "EQ", "presets", "Preset.ini"})
         EXPECT_TRUE(asked.text.contains(QLatin1String(erased))) << erased << " in " << asked.text.toStdString();
     EXPECT_EQ(asked.buttons, kButtonsYesNo);
+    EXPECT_EQ(asked.defaultAnswer, kAnswerNo);  // Return keeps everything
     ASSERT_TRUE(WaitTicks(5));
     EXPECT_EQ(ReceivedFrames(net->Sim(), 'S'), std::vector<Bytes>{});
     EXPECT_EQ(field->text().toStdString(), "-30.0 dB");
@@ -544,6 +564,28 @@ TEST_F(Panel51, FullResetAsksFirstThenThePanelShowsWhatTheSpeakersHold) {
     EXPECT_EQ(Value(176), 0.0f);  // the setup tab's delay lock
     EXPECT_EQ(ByTag<CQMXListMenu>(64)->getCell(2, 0).toStdString(), "#3  User");
     Look("after-full-reset");
+}
+
+// Return on the program's own FULL RESET question answers No: nothing is erased.
+TEST_F(Panel51, ReturnOnTheFullResetQuestionErasesNothing) {
+    Messages* scripted = InstallMessages(nullptr);  // the real QMessageBox
+    QString asked;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        answerer.stop();
+        asked = box->windowTitle();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    answerer.start(10);
+    ClearFrames();
+    Click(102);
+    InstallMessages(scripted);
+    EXPECT_EQ(asked.toStdString(), "FULL RESET");
+    ASSERT_TRUE(WaitTicks(5));
+    EXPECT_EQ(ReceivedFrames(net->Sim(), 'S'), std::vector<Bytes>{});
+    EXPECT_EQ(SetFrames(), std::vector<Bytes>{});
 }
 
 // "RESET" asks nothing; the level the speakers fall back to shows after it.
@@ -583,6 +625,58 @@ TEST_F(Panel51, ANewMonitorTaskMovesTheSpeakerOnThePanel) {
     for (const NetworkOverview::Row& row : overview->rows()) roles << row.role;
     EXPECT_TRUE(roles.contains(QStringLiteral("C Sur"))) << roles.join(',').toStdString();
     EXPECT_FALSE(roles.contains(QStringLiteral("R Sur"))) << roles.join(',').toStdString();
+}
+
+// A level changed at a speaker while a parameter box's list is open (the
+// fader is then the list's wheel) reaches the fader when the list closes,
+// though the speakers report the change only once.
+TEST_F(Panel51, ALevelReadWhileAListIsOpenShowsWhenItCloses) {
+    auto* fader = ByTag<toolkit::CSlider>(tag::kFader);
+    auto* menu = ByTag<toolkit::COptionMenu>(tag::kStandbyMode);
+    const float before = fader->getValue();
+    ASSERT_NE(before, FaderOfVolume(333));
+    menu->showPopup();
+    ASSERT_TRUE(menu->isListOpen());
+    ASSERT_TRUE(WaitTicks(3));
+    ASSERT_TRUE(net->Sim().Knob(2, 0, 333));
+    ASSERT_TRUE(WaitFor([&] { return Controller().Sent().volume == 333; }));
+    ASSERT_TRUE(WaitTicks(5));
+    EXPECT_EQ(fader->getValue(), before);  // held while the list is open
+    menu->hidePopup();
+    EXPECT_TRUE(WaitFor([&] { return fader->getValue() == FaderOfVolume(333); })) << fader->getValue();
+    EXPECT_EQ(Text(tag::kLevelEntry).toStdString(), "-33.3 dB");
+}
+
+// A lock set or cleared at the speakers (by another program, at the front
+// panel) shows on its button and on all it greys: the fader of a locked
+// level, the setup tab's lock, the preset's mark in the list.
+TEST_F(Panel51, LocksChangedAtTheSpeakersShowOnThePanel) {
+    auto* fader = ByTag<toolkit::CSlider>(tag::kFader);
+    Click(126);  // "Lvl 1 Ref.": the fader drives reference level 1
+    QTest::mouseClick(ByTag<toolkit::CControl>(118)->widget(), Qt::LeftButton);  // speaker L in the setup tab
+    ASSERT_TRUE(WaitFor([&] { return ByTag<toolkit::COptionMenu>(170)->currentText() == QStringLiteral("L Front"); }));
+    ClickRow(63, 0);
+    ASSERT_TRUE(WaitFor([&] { return net->Sim().SpeakerAt(0)->Word(3) == 1 && fader->isEnabled(); }));
+    ASSERT_TRUE(WaitTicks(5));
+    ClearFrames();
+    struct Lock {
+        int word;
+        int bit;
+        int button;
+    };
+    const Lock locks[] = {{15, 4, 72}, {16, 0, 77}, {14, 0, 84}};  // reference level 1, delay, preset 1
+    for (const bool on : {true, false}) {
+        for (const Lock& lock : locks) ASSERT_TRUE(net->Sim().Knob(2, lock.word, on ? 1 << lock.bit : 0));
+        const float shown = on ? 1.0f : 0.0f;
+        EXPECT_TRUE(WaitFor([&] { return Value(72) == shown && Value(77) == shown && Value(84) == shown; }))
+            << "on " << on << ": " << Value(72) << Value(77) << Value(84);
+        EXPECT_TRUE(WaitFor([&] { return fader->isEnabled() != on; })) << "on " << on;
+        EXPECT_EQ(Value(176), shown) << "on " << on;  // the setup tab's delay lock
+        EXPECT_EQ(ByTag<CQMXListMenu>(64)->getCell(0, 0).endsWith(QStringLiteral(" [Lck]")), on)
+            << ByTag<CQMXListMenu>(64)->getCell(0, 0).toStdString();
+        if (on) Look("locks-from-the-speakers");
+    }
+    EXPECT_EQ(SetFrames(), std::vector<Bytes>{});  // what was read is not sent back
 }
 
 // The scale beside the fader names the level where the handle stands.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "widgets/toolkit/text_edit.h"
+
 namespace nym::toolkit {
 
 void setTagDescription(QWidget* view, int tag) {
@@ -39,6 +41,9 @@ float CControl::getValueNormalized() const {
 }
 
 void CControl::changeByUser(float value) {
+    // The buttons take no focus from a click, so the field typed into keeps
+    // it: its edit ends here, before this control's change, as if left.
+    if (auto* field = qobject_cast<CTextEdit*>(self_->window()->focusWidget()); field != nullptr && field != self_) field->endEdit();
     setValue(value);
     if (listener_ != nullptr) listener_->valueChanged(this);
 }

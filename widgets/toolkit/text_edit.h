@@ -23,6 +23,8 @@ public:
     void setBackground(const QPixmap* background);
     void setFontColor(const QColor& color);
     void setHoriAlign(Qt::Alignment alignment) { setAlignment(alignment | Qt::AlignVCenter); }
+    // Reports a typed text not yet reported, as Return or leaving the field would.
+    void endEdit() { editEnded(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

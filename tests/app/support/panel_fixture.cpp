@@ -117,6 +117,11 @@ void PanelTest::Look(const char* name) const {
     window->FrameParent()->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
 }
 
-QString PanelTest::StatusLine() const { return ByTag<QLabel>(106)->text(); }
+QString PanelTest::StatusLine() const {
+    QString line = ByTag<QLabel>(106)->text();
+    const auto* notice = window->findChild<QLabel*>(QStringLiteral("FileNotice"));
+    if (notice != nullptr && notice->isVisible()) line += QLatin1Char('\n') + notice->accessibleName();
+    return line;
+}
 
 }  // namespace nym::test

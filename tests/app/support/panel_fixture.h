@@ -57,6 +57,7 @@ protected:
     void Look(const char* name) const;
 
     CNymInstallerDlg& Controller() const { return *editor->Controller(); }
+    // The status line, and under it the whole file notice when one is shown.
     QString StatusLine() const;
 
     IsolatedPorts ports;

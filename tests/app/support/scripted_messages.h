@@ -16,6 +16,7 @@ struct ShownMessage {
     QString text;
     int symbol;
     int buttons;
+    int defaultAnswer;  // the button Return presses; kAnswerNone: the toolkit's choice
 };
 
 class ScriptedMessages final : public nym::Messages {
@@ -28,7 +29,7 @@ public:
 
     void Answer(int code) { answers_.push_back(code); }
     const std::vector<ShownMessage>& Shown() const { return shown_; }
-    int Show(QWidget* owner, const QString& caption, const QString& text, int symbol, int buttons) override;
+    int Show(QWidget* owner, const QString& caption, const QString& text, int symbol, int buttons, int defaultAnswer) override;
     // Runs while a box is "open", before it is answered (to look at the window then).
     std::function<void()> whileShown;
 
