@@ -64,11 +64,11 @@ TEST_F(ControllerTest, FifosUnderTheNamesDoNotHoldTheStartAndTheSettingsOneIsKep
     ASSERT_EQ(::mkfifo(dir.File("EqLinks.ini").c_str(), 0600), 0);
     FifoFeeder settings(dir.File("NYMSETTINGS.INI"), "COMPORT = 7");
     FifoFeeder links(dir.File("EqLinks.ini"), "1,1,4,\n");
+    StartNetwork("stereo", 1);
     Start();
-    ASSERT_TRUE(WaitFor([&] { return panel.dialog.notFound; }));
-    EXPECT_EQ(controller->Settings().comPort, 1);
+    EXPECT_EQ(controller->Settings().comPort, 1);  // not the FIFO's 7
     EXPECT_EQ(controller->Links().Group(0).count, 0);
-    panel.dialog.action = kComActionDemo;
+    ASSERT_TRUE(WaitFor([&] { return controller->IsConnected() && controller->PresentSpeakers() > 0; }, 20s));
     // The first running tick writes the defaults; the FIFO is kept aside.
     ASSERT_TRUE(WaitFor([&] { return S_ISREG(ModeOf(dir.File("NYMSETTINGS.INI"))); }));
     EXPECT_TRUE(S_ISFIFO(ModeOf(dir.File("NYMSETTINGS.INI.bad"))));
