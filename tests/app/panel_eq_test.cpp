@@ -123,7 +123,9 @@ TEST_F(PanelEq, TheLinkButtonsNameRolesAndTheGroupReachesThoseSpeakers) {
     const eq::SpeakerEq model = EqModelOf(Bands());
     EXPECT_EQ(CoefficientDevices(), (std::set<int>{1, 2}));
     for (const Bytes& f : SetFrames()) {
-        if (f[3] == eq::kBandGroup || f[3] == eq::kTableGroup) EXPECT_TRUE(IsModelFrame(f, model)) << "to device " << int(f[1]);
+        if (f[3] == eq::kBandGroup || f[3] == eq::kTableGroup) {
+            EXPECT_TRUE(IsModelFrame(f, model)) << "to device " << int(f[1]);
+        }
     }
     for (uint8_t device : {1, 2}) {
         EXPECT_EQ(net->Sim().SpeakerAt(device)->Word(kWordBqRemote), 1) << int(device);
@@ -138,7 +140,9 @@ TEST_F(PanelEq, TheLinkButtonsNameRolesAndTheGroupReachesThoseSpeakers) {
     EXPECT_EQ(CoefficientDevices(), std::set<int>{0});
     const eq::SpeakerEq left = EqModelOf(Bands());
     for (const Bytes& f : SetFrames()) {
-        if (f[3] == eq::kBandGroup || f[3] == eq::kTableGroup) EXPECT_TRUE(IsModelFrame(f, left));
+        if (f[3] == eq::kBandGroup || f[3] == eq::kTableGroup) {
+            EXPECT_TRUE(IsModelFrame(f, left));
+        }
     }
     const std::vector<Bytes> frames = SetFrames();
     EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [](const Bytes& f) { return f[1] == 1; }), 0)
