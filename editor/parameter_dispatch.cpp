@@ -218,6 +218,7 @@ void CNymInstallerDlg::OnReset(int32_t t, float) {
             CommResetSpeakers(handle_, 3, 0);
             CommSetDefaultPresetNames(handle_);
         }
+        RebuildPresetList();  // the names are known here; the speakers' words come later
         for (CSpeakerData& record : speakers_)
             if (record.present) record.taskName = MonitorTaskName(record.task);
         LayoutPositions();

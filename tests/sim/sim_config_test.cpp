@@ -13,11 +13,9 @@
 namespace nym::test {
 namespace {
 
-std::string RepoFile(const std::string& relative) {
-    std::string here = __FILE__;  // <repo>/tests/sim/sim_config_test.cpp
-    for (int i = 0; i < 3; ++i) here = here.substr(0, here.find_last_of('/'));
-    return here + "/" + relative;
-}
+// From the source folder the build names: __FILE__ may be relative (a
+// compiler cache rewrites it), which would tie the test to its working folder.
+std::string RepoFile(const std::string& relative) { return std::string(NYM_SOURCE_DIR) + "/" + relative; }
 
 std::string Speaker(int device, int serial, const std::string& extra = "") {
     return "[speaker]\ndevice = " + std::to_string(device) + "\nserial = " + std::to_string(serial) +
