@@ -166,6 +166,20 @@ TEST_F(Replies, TheNetworkFlagIsRaisedOncePerChange) {
     EXPECT_FALSE(flag());
 }
 
+// A speaker's network words reach the master's record even when the
+// speaker's own record held them already: after a reset every speaker reports
+// the factory level, which only the master's record has lost.
+TEST_F(Replies, NetworkWordsReachTheMastersRecordWhenTheSpeakersOwnHeldThem) {
+    AnswerAll(0, {{0, 200}});
+    AnswerAll(1, {{0, 200}});
+    CommSetVolume(link.h, 300);
+    ASSERT_EQ(CommGetVolume(link.h), 300);
+    CommIsSpeakerGlobalDataNew(link.h);
+    AnswerAll(1, {{0, 200}});
+    EXPECT_EQ(CommGetVolume(link.h), 200);
+    EXPECT_TRUE(CommIsSpeakerGlobalDataNew(link.h));
+}
+
 TEST_F(Replies, ANewPresetNumberInAReplyRaisesPresetChangedOnce) {
     AnswerAll(0, {{10, 1}});
     CommIsPresetChanged(link.h, 0);
