@@ -60,7 +60,9 @@ TEST_F(RunModeLink, LoaderOrTestModeWhileConnectedIsSentThenDropsTheLink) {
         EXPECT_FALSE(CommIsConnected(h));
         EXPECT_FALSE(CommOnTimer(h));
         EXPECT_TRUE(Eventually([&] { return !net->Sim().HostConnected(); }));
-        // The message went out before the port closed, and the master took it.
+        // The message went out before the port closed, and the master took it
+        // (nym-sim may see the port close before it has read the last bytes).
+        EXPECT_TRUE(Eventually([&] { return !ReceivedFrames(net->Sim()).empty(); }));
         EXPECT_EQ(ReceivedFrames(net->Sim()), std::vector<Bytes>{c.frame});
         EXPECT_EQ(net->Sim().SpeakerAt(0)->mode, c.master);
     }
