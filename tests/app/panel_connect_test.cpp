@@ -211,7 +211,10 @@ TEST_F(PanelSearch, TheReadOutShowsNoLevelBeforeOneIsRead) {
 // groups and a full reset leave the data folder as it was.
 TEST_F(PanelSearch, DemoChangesNothingOnDisk) {
     std::string names;
-    for (int n = 1; n <= 32; ++n) names += (n == 1 ? std::string("#1  Mixing") : "#" + std::to_string(n) + (n < 10 ? "  " : " ") + "Line") + "\n";
+    // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal plus a temporary string.
+    for (int n = 1; n <= 32; ++n) {
+        names.append("#").append(std::to_string(n)).append(n < 10 ? "  " : " ").append(n == 1 ? "Mixing" : "Line").append("\n");
+    }
     dir.Write("Preset.ini", names);
     Start();
     ASSERT_TRUE(NothingFound());
