@@ -3,10 +3,10 @@
 //
 // Input: byte 0 picks the block size of the payload reads (low 7 bits, plus
 // one) and, at 0xFD..0xFF, stretches the file with a hole to one byte below,
-// at or above the longest payload an upload can announce; the rest is the
-// file. Checks that the description stays within its buffer and reads back
+// at or above the longest payload of any type; the rest is the file. Checks that the description stays within its buffer and reads back
 // as the header's fields, that the file's description is the header's, and
-// that the reader gives exactly the payload in bounded blocks.
+// that the reader gives exactly the payload in bounded blocks; a payload
+// larger than its type's region is refused by both.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -95,9 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     uint32_t length = 0xFFFFFFFFu;
     const bool filePlausible = nym::DescribeFirmwareFile(gPath, fileText, &length);
     for (std::size_t i = nym::kFirmwareTextSize; i < sizeof fileText; ++i) Check(fileText[i] == 0x5A);
-    if (fileLength == 0 || fileLength > kLongestFile) {
+    // A payload larger than the region of its type is refused like one no
+    // upload could announce; the length is told either way.
+    const bool beyondRegion = fileLength >= kHeader && fileLength - kHeader > nym::RegionSize(header[0]);
+    if (fileLength == 0 || fileLength > kLongestFile || beyondRegion) {
         Check(!filePlausible && std::strcmp(fileText, "ERROR while obtaining fileinfo (fileLength)") == 0);
-        Check(length == 0xFFFFFFFFu);
+        Check(length == fileLength);
     } else if (fileLength < kHeader) {
         Check(!filePlausible && std::strcmp(fileText, "ERROR while obtaining fileinfo (read)") == 0);
         Check(length == fileLength);
@@ -110,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // announce; otherwise the header, then the payload and nothing more.
     nym::FirmwareReader reader;
     const bool opened = reader.Open(gPath);
-    Check(opened == (fileLength > kHeader && fileLength <= kLongestFile));
+    Check(opened == (fileLength > kHeader && fileLength <= kLongestFile && !beyondRegion));
     Check(opened == reader.IsOpen());
     if (!opened) {
         uint8_t none[80];
