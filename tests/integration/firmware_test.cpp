@@ -82,6 +82,9 @@ protected:
     const NymUploadResult* Upload(const std::string& file, uint8_t typeFlag = 0, NymProgressFn progress = nullptr) {
         return CommUploadFile(h, dir.File(file).c_str(), typeFlag, 0, 0, 1, progress);
     }
+    // In loader mode, uploads a 10-block Nym15 image and asks for the abort
+    // from the first progress callback.
+    const NymUploadResult* UploadAbortedAtTheFirstCallback();
 };
 
 TEST_F(Firmware, BootImageOf129BlocksWrapsTheBlockNumberAndStaysInLoaderMode) {
@@ -173,6 +176,16 @@ sim::Simulator* g_sim = nullptr;
 int32_t g_handle = -1;
 int g_calls = 0;
 
+const NymUploadResult* Firmware::UploadAbortedAtTheFirstCallback() {
+    IntoLoaderMode();
+    dir.Write("appl.syx", Syx(3, 1, 6, Image(10 * 66)));
+    g_handle = h;
+    g_calls = 0;
+    return Upload("appl.syx", 0, [] {
+        if (++g_calls == 1) CommAbortUpload(g_handle);
+    });
+}
+
 TEST_F(Firmware, AReplyFromAnUnregisteredSerialStopsTheStream) {
     IntoLoaderMode();
     dir.Write("appl.syx", Syx(3, 1, 6, Image(10 * 66)));
@@ -189,13 +202,7 @@ TEST_F(Firmware, AReplyFromAnUnregisteredSerialStopsTheStream) {
 }
 
 TEST_F(Firmware, AnAbortFromTheProgressCallbackStillRunsTheEndPhase) {
-    IntoLoaderMode();
-    dir.Write("appl.syx", Syx(3, 1, 6, Image(10 * 66)));
-    g_handle = h;
-    g_calls = 0;
-    const NymUploadResult* r = Upload("appl.syx", 0, [] {
-        if (++g_calls == 1) CommAbortUpload(g_handle);
-    });
+    const NymUploadResult* r = UploadAbortedAtTheFirstCallback();
     ASSERT_EQ(RecordsInUse(r), 2);
     // Both answered block 0 with success, yet neither has the image.
     EXPECT_EQ(r[0].status, 5);
@@ -210,13 +217,7 @@ TEST_F(Firmware, AnAbortFromTheProgressCallbackStillRunsTheEndPhase) {
 TEST_F(Firmware, AStreamCutShortKeepsTheTypeDoesNotApplyAnswer) {
     // Device 1 is another model: the Nym15 image does not apply to it.
     net->Sim().Change([](sim::Network& n) { n.Find(1)->model = 4; });
-    IntoLoaderMode();
-    dir.Write("appl.syx", Syx(3, 1, 6, Image(10 * 66)));
-    g_handle = h;
-    g_calls = 0;
-    const NymUploadResult* r = Upload("appl.syx", 0, [] {
-        if (++g_calls == 1) CommAbortUpload(g_handle);
-    });
+    const NymUploadResult* r = UploadAbortedAtTheFirstCallback();
     ASSERT_EQ(RecordsInUse(r), 2);
     const int other = r[0].serial == 1300102u ? 0 : 1;
     EXPECT_EQ(r[other].status, 2);     // its own answer
