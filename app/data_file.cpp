@@ -53,8 +53,7 @@ void DataFile::Found(const FileFound& found, uint32_t now) {
 }
 
 bool DataFile::Save(const std::string& bytes, uint32_t now) {
-    if (readOnly_) return false;
-    if (failing_ && static_cast<int32_t>(now - lastFailure_) < static_cast<int32_t>(kRetryMs)) return false;
+    if (!Due(now)) return false;
     ++attempts_;
     const FileWriteResult result = WriteFileAtomically(path_, bytes, keepOld_);
     if (result.readOnly) {

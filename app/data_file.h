@@ -37,6 +37,11 @@ public:
     // Writes `bytes` as the file unless it is read-only or the last failed
     // write is less than kRetryMs ago. True when the file now holds them.
     bool Save(const std::string& bytes, uint32_t now);
+    // Whether Save would try a write at `now`: callers skip building the
+    // bytes on the ticks between retries and for a read-only file.
+    bool Due(uint32_t now) const {
+        return !readOnly_ && !(failing_ && static_cast<int32_t>(now - lastFailure_) < static_cast<int32_t>(kRetryMs));
+    }
     // Shows `text` once (the status line, for kNoticeMs, and standard error).
     void Say(const std::string& text, uint32_t now);
     // What the status line shows at `now`, "" for nothing: a failed save until

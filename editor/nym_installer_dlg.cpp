@@ -258,10 +258,11 @@ void CNymInstallerDlg::ConnectionStepOnce() {
 void CNymInstallerDlg::Poll() {
     // A failed write keeps its flag, so nothing pending is lost: the file
     // tries again after its back-off.
-    if (settingsChanged_ && settingsFile_.Save(nym::FormatSettings(SettingsToWrite()), NowMs())) settingsChanged_ = false;
-    if (linksChanged_ && linksFile_.Save(links_.Format(), NowMs())) linksChanged_ = false;
-
     const uint32_t now = NowMs();
+    if (settingsChanged_ && settingsFile_.Due(now) && settingsFile_.Save(nym::FormatSettings(SettingsToWrite()), now))
+        settingsChanged_ = false;
+    if (linksChanged_ && linksFile_.Due(now) && linksFile_.Save(links_.Format(), now)) linksChanged_ = false;
+
     if (Later(now, lastTick_ + kResetTimeoutAfterMs) && connected_) CommResetTimeout(handle_);
     lastTick_ = now;
 
