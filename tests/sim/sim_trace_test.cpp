@@ -90,7 +90,10 @@ TEST(SimTrace, WritesEveryFrameOfBothDirectionsDecoded) {
     }
     const auto lines = Lines(dir.Read("trace.log"));
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0].substr(0, 11), "     0.000 ");
+    // Seconds since the start, to the millisecond: the first frame comes
+    // within moments (how many milliseconds depends on the machine's load).
+    EXPECT_EQ(lines[0].substr(0, 7), "     0.") << lines[0];
+    EXPECT_EQ(lines[0][10], ' ') << lines[0];
     EXPECT_EQ(Find(lines, "connect request"),
               "host>sim F0 00 51 00 0E 31 1E 00 00 0B F7 | connect request dev=0 serial=235678");
     EXPECT_EQ(Find(lines, "connect reply"), "sim>host F0 02 52 00 0E 31 1E 00 00 0C F7 | connect reply dev=2 serial=235678");
