@@ -132,10 +132,16 @@ run_bench() {
 
 cmd_test() {
     install_missing || { log "package installation failed"; exit 1; }
-    local status=0
-    # Debug under the sanitizers, and optimised: GCC gives some warnings only
-    # when it optimises, and the benchmarks measure the optimised code.
-    build release -DNYM_BUILD_TESTS=ON || exit 1
+    local status=0 optimised=${NYM_TEST_OPTIMISED:-0}
+    # The whole suite runs once, in the debug build under the sanitizers. The
+    # optimised build is built with warnings as errors (GCC gives some only
+    # when it optimises) and runs the benchmarks; NYM_TEST_OPTIMISED=1 also
+    # builds and runs the suite there, which doubles the time.
+    if [ "$optimised" = 1 ]; then
+        build release -DNYM_BUILD_TESTS=ON || exit 1
+    else
+        build release -DNYM_BUILD_TESTS=OFF || exit 1
+    fi
     build asan || exit 1
     build fuzz || exit 1
     run_bench || status=1
@@ -144,8 +150,10 @@ cmd_test() {
     # and on timers, not on the processor.
     log "test suite under AddressSanitizer + UndefinedBehaviorSanitizer"
     ASAN_OPTIONS=detect_leaks=1 ctest --preset asan -j4 || status=1
-    log "test suite, optimised"
-    ctest --preset release -j4 || status=1
+    if [ "$optimised" = 1 ]; then
+        log "test suite, optimised"
+        ctest --preset release -j4 || status=1
+    fi
     exit $status
 }
 
