@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "midi/level_curve.h"
 
@@ -23,13 +24,21 @@ const char* Unsuited(Action action, Source source) {
     return nullptr;
 }
 
+// Joins the parts by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on a
+// literal plus a temporary string.
+std::string Cat(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts) text += part;
+    return text;
+}
+
 bool SameInput(const Binding& a, const Binding& b) {
     return a.source == b.source && a.channel == b.channel && a.number == b.number;
 }
 
 std::string InputText(const Binding& b) {
-    std::string text = std::string(SourceName(b.source)) + " " + std::to_string(b.channel);
-    if (b.source != Source::kProgramChange) text += " " + std::to_string(b.number);
+    std::string text = Cat({SourceName(b.source), " ", std::to_string(b.channel)});
+    if (b.source != Source::kProgramChange) text += Cat({" ", std::to_string(b.number)});
     return text;
 }
 
@@ -64,7 +73,7 @@ std::string Quoted(std::string_view word) {
     // A word from the file, cut short and without control bytes, for a message.
     std::string text;
     for (const char c : word.substr(0, 24)) text += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
-    return "'" + text + (word.size() > 24 ? "...'" : "'");
+    return Cat({"'", text, word.size() > 24 ? "...'" : "'"});
 }
 
 // One line's binding; false with the reason when it has none.
@@ -77,7 +86,7 @@ bool ParseLine(const std::vector<std::string_view>& words, Binding& b, std::stri
         }
     }
     if (!known) {
-        reason = "unknown action " + Quoted(words[0]);
+        reason = Cat({"unknown action ", Quoted(words[0])});
         return false;
     }
     if (words.size() < 2) {
@@ -92,7 +101,7 @@ bool ParseLine(const std::vector<std::string_view>& words, Binding& b, std::stri
         }
     }
     if (!known) {
-        reason = "unknown source " + Quoted(words[1]) + " (cc, note or program)";
+        reason = Cat({"unknown source ", Quoted(words[1]), " (cc, note or program)"});
         return false;
     }
     if (const char* why = Unsuited(b.action, b.source)) {
@@ -104,7 +113,7 @@ bool ParseLine(const std::vector<std::string_view>& words, Binding& b, std::stri
         return false;
     }
     if (!SmallNumber(words[2], 1, 16, b.channel)) {
-        reason = "channel " + Quoted(words[2]) + " is not 1 to 16";
+        reason = Cat({"channel ", Quoted(words[2]), " is not 1 to 16"});
         return false;
     }
     const std::size_t count = b.source == Source::kProgramChange ? 3 : 4;
@@ -115,12 +124,12 @@ bool ParseLine(const std::vector<std::string_view>& words, Binding& b, std::stri
             return false;
         }
         if (!SmallNumber(words[3], 0, 127, b.number)) {
-            reason = "number " + Quoted(words[3]) + " is not 0 to 127";
+            reason = Cat({"number ", Quoted(words[3]), " is not 0 to 127"});
             return false;
         }
     }
     if (words.size() > count) {
-        reason = "unexpected " + Quoted(words[count]);
+        reason = Cat({"unexpected ", Quoted(words[count])});
         return false;
     }
     return true;
@@ -129,9 +138,9 @@ bool ParseLine(const std::vector<std::string_view>& words, Binding& b, std::stri
 // Why `b` cannot join `bindings` (lines: the line of each, or empty), or "".
 std::string Conflict(const std::vector<Binding>& bindings, const std::vector<int>& lines, const Binding& b) {
     for (std::size_t i = 0; i < bindings.size(); ++i) {
-        const std::string where = lines.empty() ? "" : " on line " + std::to_string(lines[i]);
-        if (SameInput(bindings[i], b)) return InputText(b) + " is bound already" + where;
-        if (b.action == Action::kLevel && bindings[i].action == Action::kLevel) return "level is bound already" + where;
+        const std::string where = lines.empty() ? "" : Cat({" on line ", std::to_string(lines[i])});
+        if (SameInput(bindings[i], b)) return Cat({InputText(b), " is bound already", where});
+        if (b.action == Action::kLevel && bindings[i].action == Action::kLevel) return Cat({"level is bound already", where});
     }
     return "";
 }
@@ -194,7 +203,7 @@ bool Mapping::Read(std::string_view text, std::vector<MappingError>& errors) {
 
 std::string Mapping::Write() const {
     std::string text = "# NYM Control MIDI mapping: ACTION SOURCE CHANNEL [NUMBER]\n";
-    for (const Binding& b : bindings_) text += std::string(ActionName(b.action)) + " " + InputText(b) + "\n";
+    for (const Binding& b : bindings_) text += Cat({ActionName(b.action), " ", InputText(b), "\n"});
     return text;
 }
 
@@ -255,7 +264,7 @@ bool LoadMappingFile(const std::string& path, Mapping& mapping, std::vector<std:
     messages.clear();
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        messages.push_back(path + ": cannot be read (" + std::strerror(errno) + ")");
+        messages.push_back(Cat({path, ": cannot be read (", std::strerror(errno), ")"}));
         return false;
     }
     std::string text(kMappingFileMaxBytes + 1, '\0');
@@ -263,17 +272,17 @@ bool LoadMappingFile(const std::string& path, Mapping& mapping, std::vector<std:
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {
-        messages.push_back(path + ": cannot be read");
+        messages.push_back(Cat({path, ": cannot be read"}));
         return false;
     }
     if (size > kMappingFileMaxBytes) {
-        messages.push_back(path + ": longer than " + std::to_string(kMappingFileMaxBytes) + " bytes");
+        messages.push_back(Cat({path, ": longer than ", std::to_string(kMappingFileMaxBytes), " bytes"}));
         return false;
     }
     text.resize(size);
     std::vector<MappingError> errors;
     if (mapping.Read(text, errors)) return true;
-    for (const MappingError& e : errors) messages.push_back(path + ":" + std::to_string(e.line) + ": " + e.reason);
+    for (const MappingError& e : errors) messages.push_back(Cat({path, ":", std::to_string(e.line), ": ", e.reason}));
     return false;
 }
 
