@@ -53,10 +53,10 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Morvane")
 set(CPACK_PACKAGE_CONTACT "NYM Control developers <nym-control@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "control of a network of NYM studio loudspeakers over a serial port")
-set(CPACK_PACKAGE_DESCRIPTION
-    "NYM Control, the desktop application, nymctl, the command-line tool, and nym-sim, a simulated speaker "
-    "network for trying them without hardware. A udev rule gives the user at the seat access to USB serial "
-    "adapters.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "NYM Control, the desktop application, nymctl, the command-line tool, and nym-sim, a simulated speaker "
+       "network for trying them without hardware. A udev rule gives the user at the seat access to USB serial "
+       "adapters.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

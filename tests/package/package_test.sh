@@ -27,10 +27,11 @@ fi
 debs=("$scratch"/out/*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: one .deb expected, found: ${debs[*]}"; exit 1; }
 deb=${debs[0]}
-info=$(dpkg-deb --field "$deb" Package Version Maintainer Depends)
+info=$(dpkg-deb --field "$deb" Package Version Maintainer Depends Description)
 check "package name" grep -qx 'Package: nym-control' <<<"$info"
 check "package version $version" grep -qx "Version: $version" <<<"$info"
 check "maintainer" grep -q '^Maintainer: .*<.*@.*>' <<<"$info"
+check "description without list separators" grep -q '^ NYM Control, the desktop application, [^;]*$' <<<"$info"
 # dpkg-shlibdeps found what the programs link.
 check "depends on the C library" grep -q '^Depends: .*libc6' <<<"$info"
 [ "$with_app" = 1 ] && check "depends on Qt 6 Widgets" grep -q '^Depends: .*libqt6widgets6' <<<"$info"
