@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# NYM Control: ./nym.sh run | test | fuzz [SECONDS]
+# NYM Control: ./nym.sh run | test | package | fuzz [SECONDS]
 set -uo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev
-          libbenchmark-dev libboost-dev qt6-base-dev fonts-liberation2 xvfb xauth)
+          libbenchmark-dev libboost-dev qt6-base-dev fonts-liberation2 xvfb xauth
+          help2man dpkg-dev file desktop-file-utils)
 FUZZ_SECONDS=${NYM_FUZZ_SECONDS:-60}
 
 log() { printf '== %s\n' "$*"; }
@@ -211,9 +212,21 @@ cmd_run() {
     exit $status
 }
 
+# The Debian package from the optimised build, in build/release/package/.
+cmd_package() {
+    install_missing || { log "package installation failed"; exit 1; }
+    build release || exit 1
+    cpack --config build/release/CPackConfig.cmake -B build/release/package || exit 1
+    local deb
+    for deb in build/release/package/*.deb; do
+        [ -f "$deb" ] && echo "$deb"
+    done
+}
+
 case "${1:-}" in
     test) cmd_test ;;
+    package) cmd_package ;;
     run) cmd_run ;;
     fuzz) shift; cmd_fuzz "$@" ;;
-    *) echo "usage: $0 run|test|fuzz [SECONDS]" >&2; exit 2 ;;
+    *) echo "usage: $0 run|test|package|fuzz [SECONDS]" >&2; exit 2 ;;
 esac

@@ -75,6 +75,7 @@ void PrintHelp(std::FILE* out) {
                "  --rate CODE            eq curve: the speaker's rate family, 1 = 32/44.1/48 kHz,\n"
                "                         any other = 64/88.2/96 kHz (default 0)\n"
                "  --off                  eq send: switch the coefficients off\n"
+               "  --version              the version verb\n"
                "exit codes: 0 ok, 1 usage, 2 no such port or file, 3 port busy, 4 no speakers,\n"
                "            5 connection lost, 6 upload failed, 7 bad firmware file, 130 interrupted\n",
                out);
@@ -127,7 +128,7 @@ int RunCommandLine(int argc, char** argv) {
     std::vector<char*> leading;
     int at = 1;
     while (at < argc && std::strncmp(argv[at], "--", 2) == 0 && argv[at][2] != '\0' &&
-           std::strcmp(argv[at], "--help") != 0) {
+           std::strcmp(argv[at], "--help") != 0 && std::strcmp(argv[at], "--version") != 0) {
         leading.push_back(argv[at]);
         if (TakesNextValue(argv[at]) && at + 1 < argc) leading.push_back(argv[++at]);
         ++at;
@@ -140,6 +141,12 @@ int RunCommandLine(int argc, char** argv) {
     }
     int consumed = 0;
     const Verb* verb = FindVerb(argc - at, argv + at, consumed);
+    // --version is the version verb, as man page and packaging tools expect.
+    if (std::strcmp(argv[at], "--version") == 0) {
+        char name[] = "version";
+        char* alias[] = {name};
+        verb = FindVerb(1, alias, consumed);
+    }
     if (verb == nullptr) return UnknownVerb(argc - at, argv + at);
     std::vector<char*> rest(leading);
     rest.insert(rest.end(), argv + at + consumed, argv + argc);
