@@ -131,6 +131,14 @@ run_bench() {
     return $status
 }
 
+# The Debian package built from the optimised tree, unpacked and run.
+run_package_test() {
+    local version
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/release/CMakeCache.txt)
+    log "package test"
+    tests/package/package_test.sh cpack build/release "$version" 1 || { log "PACKAGE FAILURE"; return 1; }
+}
+
 cmd_test() {
     install_missing || { log "package installation failed"; exit 1; }
     local status=0 optimised=${NYM_TEST_OPTIMISED:-0}
@@ -146,6 +154,7 @@ cmd_test() {
     build asan || exit 1
     build fuzz || exit 1
     run_bench || status=1
+    run_package_test || status=1
     run_fuzz || status=1
     # Four at a time on two cores: most tests wait on the serial line's pace
     # and on timers, not on the processor.

@@ -65,12 +65,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
 include(CPack)
 
-# The package test builds the package from this tree, unpacks it into a
-# scratch root and runs the programs from there. The package is made from
-# the optimised build.
-if(NYM_BUILD_TESTS AND CMAKE_BUILD_TYPE STREQUAL "Release")
-  add_test(NAME Package
-           COMMAND ${PROJECT_SOURCE_DIR}/tests/package/package_test.sh ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR}
-                   ${PROJECT_VERSION} $<BOOL:${NYM_BUILD_APP}>)
-  set_tests_properties(Package PROPERTIES LABELS package TIMEOUT 600)
-endif()
+# tests/package/package_test.sh builds the package from the optimised tree,
+# unpacks it into a scratch root and runs the programs from there; ./nym.sh
+# test runs it after building that tree.
