@@ -96,6 +96,28 @@ void CompareSpeaker(const Speaker& a, const Speaker& b, std::vector<Change>& out
 
 std::string Change::Describe() const { return name + ": " + was + " -> " + becomes; }
 
+bool Holds(const Snapshot& now, const Change& c) {
+    if (c.kind == ChangeKind::kNetworkWord) {
+        const auto it = now.network.find(c.name);
+        return it != now.network.end() && it->second == c.to;
+    }
+    if (c.kind == ChangeKind::kPresetName)
+        return static_cast<std::size_t>(c.to) < now.presetNames.size() && now.presetNames[static_cast<std::size_t>(c.to)] == c.text;
+    if (c.kind == ChangeKind::kLinks) return now.links && *now.links == c.links;
+    const Speaker* s = now.FindSerial(c.serial);
+    if (s == nullptr) return false;
+    switch (c.kind) {
+    case ChangeKind::kSpeakerWord: {
+        const auto it = s->words.find(c.name);
+        return it != s->words.end() && it->second == c.to;
+    }
+    case ChangeKind::kRole: return s->role == c.to;
+    case ChangeKind::kEqBands: return s->bands && *s->bands == c.bands && s->eqInForce == (c.to != 0);
+    case ChangeKind::kEqState: return s->eqInForce == (c.to != 0);
+    default: return false;
+    }
+}
+
 std::string Who(const Snapshot& side, int32_t serial) {
     if (serial == 0) return "network";
     const Speaker* s = side.FindSerial(serial);
@@ -110,8 +132,7 @@ Differences Compare(const Snapshot& from, const Snapshot& to) {
         if (b == nullptr) {
             d.notes.push_back({NoteKind::kOnlyFrom, a.serial, SpeakerWho(a)});
         } else if (b->model != a.model) {
-            d.notes.push_back({NoteKind::kOtherModel, a.serial,
-                               SpeakerWho(a) + " is a " + ctl::ModelName(b->model) + " on the other side"});
+            d.notes.push_back({NoteKind::kOtherModel, a.serial, SpeakerWho(a), b->model});
         } else {
             CompareSpeaker(a, *b, d.changes);
         }

@@ -51,7 +51,8 @@ enum class NoteKind {
 struct Note {
     NoteKind kind;
     int32_t serial;
-    std::string who;  // "serial 2010002 (R Front, Oval10)"
+    std::string who;         // "serial 2010002 (slot 1, R Front, Oval10)", as the "from" side has it
+    int32_t otherModel = 0;  // kOtherModel: the model on the "to" side
 };
 
 struct Differences {
@@ -69,6 +70,10 @@ Differences Compare(const Snapshot& from, const Snapshot& to);
 // when the snapshot's level source is a reference level (the volume then
 // follows that reference).
 Differences PlanRestore(const Snapshot& live, const Snapshot& wanted);
+
+// Whether the snapshot holds what the change makes: the word, role, bands
+// and EQ state, preset name or link groups it writes.
+bool Holds(const Snapshot& now, const Change& change);
 
 // Who a change or note is about: "network", "serial 2010002 (slot 1, R Front)".
 std::string Who(const Snapshot& side, int32_t serial);

@@ -444,11 +444,12 @@ std::optional<Snapshot> Read(const std::string& text, std::string& error) {
     return s;
 }
 
-std::optional<Snapshot> ReadFile(const std::string& path, std::string& error) {
+std::optional<Snapshot> ReadFile(const std::string& path, std::string& error, bool* opened) {
+    if (opened != nullptr) *opened = false;
     RegularFile file;
-    const FileOpen opened = OpenRegularFile(path.c_str(), kFileLimit, file);
-    if (opened != FileOpen::kOpened) {
-        error = path + ": " + DescribeFileOpen(opened, file.error);
+    const FileOpen result = OpenRegularFile(path.c_str(), kFileLimit, file);
+    if (result != FileOpen::kOpened) {
+        error = path + ": " + DescribeFileOpen(result, file.error);
         return std::nullopt;
     }
     std::string text(static_cast<std::size_t>(file.size), '\0');
@@ -460,6 +461,7 @@ std::optional<Snapshot> ReadFile(const std::string& path, std::string& error) {
         return std::nullopt;
     }
     text.resize(n);
+    if (opened != nullptr) *opened = true;
     std::string why;
     auto s = Read(text, why);
     if (!s) error = path + ": " + why;

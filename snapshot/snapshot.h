@@ -70,9 +70,10 @@ std::string Write(const Snapshot& snapshot);
 std::optional<Snapshot> Read(const std::string& text, std::string& error);
 
 // Reads a file (a regular file of at most kFileLimit bytes); error as Read,
-// or "FILE: reason" when the file cannot be read.
+// or "FILE: reason" when the file cannot be read; opened (may be null) tells
+// whether the file itself could be read.
 inline constexpr uint64_t kFileLimit = 4u << 20;
-std::optional<Snapshot> ReadFile(const std::string& path, std::string& error);
+std::optional<Snapshot> ReadFile(const std::string& path, std::string& error, bool* opened = nullptr);
 
 // Writes the document through a temporary file renamed over path, so that a
 // failed save leaves an older file whole. False, with a reason, on failure.
