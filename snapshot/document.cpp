@@ -427,8 +427,9 @@ std::optional<Snapshot> Read(const std::string& text, std::string& error) {
     Json doc;
     try {
         doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." without its tag
+    } catch (const Json::exception& e) {
+        // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." without its tag; a
+        // number too large for a double is an out_of_range error of the parser.
         std::string what = e.what();
         if (const std::size_t end = what.find("] "); end != std::string::npos) what.erase(0, end + 2);
         error = "document: not JSON: " + what;

@@ -115,6 +115,8 @@ TEST_F(SnapshotOfDemo, BrokenDocumentsNameThePathAndTheReason) {
     std::string error;
     EXPECT_FALSE(snapshot::Read("{\"schema\": 1,", error));
     EXPECT_EQ(error.rfind("document: not JSON: parse error at line 1, column 14", 0), 0u) << error;
+    EXPECT_FALSE(snapshot::Read("{\"schema\": 1e999}", error));
+    EXPECT_EQ(error, "document: not JSON: number overflow parsing '1e999'");
     EXPECT_FALSE(snapshot::ReadFile(dir.File("none.json"), error));
     EXPECT_EQ(error, dir.File("none.json") + ": No such file or directory");
 }
