@@ -14,6 +14,7 @@
 #include "snapshot/words.h"
 #include "tools/nymctl/failure.h"
 #include "tools/nymctl/names.h"
+#include "tools/nymctl/network_read.h"
 #include "tools/nymctl/session.h"
 #include "tools/nymctl/verbs.h"
 
@@ -38,23 +39,6 @@ std::optional<Snapshot> Load(const std::string& path, int& rc) {
     auto s = snapshot::ReadFile(path, error, &opened);
     if (!s) rc = Fail(opened ? kBadSnapshot : kNoPort, "%s", error.c_str());
     return s;
-}
-
-// Reads every speaker's words, and the bands of those that report them, so
-// that the engine's records are the network's; then captures them.
-int ReadNetwork(Session& session, Snapshot& out) {
-    const int32_t h = session.handle();
-    for (int slot = 0; slot < kSlots; ++slot) {
-        const auto s = static_cast<uint8_t>(slot);
-        if (CommGetSpeakerSerialNo(h, s) < 0) continue;
-        if (!session.demo() && slot != 0)
-            if (const int rc = session.AskSpeaker(s); rc != kOk) return rc;
-        if (session.demo() || !snapshot::ReportsBands(h, s)) continue;
-        CommRefreshSpeakerEQ(h, s);
-        if (!session.Tick()) return session.ConnectionLost();
-    }
-    out = snapshot::Capture(h, "nymctl " NYM_CONTROL_VERSION, snapshot::ReadEqLinks(LinksPath()));
-    return kOk;
 }
 
 int ConnectAndRead(Session& session, Snapshot& out) {
@@ -173,6 +157,21 @@ int ReadBack(Session& session, const std::vector<const Change*>& batch) {
 }
 
 }  // namespace
+
+int ReadNetwork(Session& session, Snapshot& out) {
+    const int32_t h = session.handle();
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const auto s = static_cast<uint8_t>(slot);
+        if (CommGetSpeakerSerialNo(h, s) < 0) continue;
+        if (!session.demo() && slot != 0)
+            if (const int rc = session.AskSpeaker(s); rc != kOk) return rc;
+        if (session.demo() || !snapshot::ReportsBands(h, s)) continue;
+        CommRefreshSpeakerEQ(h, s);
+        if (!session.Tick()) return session.ConnectionLost();
+    }
+    out = snapshot::Capture(h, "nymctl " NYM_CONTROL_VERSION, snapshot::ReadEqLinks(LinksPath()));
+    return kOk;
+}
 
 int SnapshotSave(const Args& args) {
     if (args.words.size() != 1) return BadUsage("snapshot save");
