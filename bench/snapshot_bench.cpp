@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -30,11 +31,17 @@ public:
         sim_ = std::make_unique<nym::sim::Simulator>(net, nym::sim::Options{});
         started_ = sim_->Start();
         setenv("NYM_COM1", sim_->DevicePath().c_str(), 1);
-        char folder[] = "/tmp/nym-snapshot-bench-XXXXXX";
-        folder_ = mkdtemp(folder) != nullptr ? folder : "/tmp";
+        std::string folder = std::filesystem::temp_directory_path() / "nym-snapshot-bench-XXXXXX";
+        if (mkdtemp(folder.data()) != nullptr) folder_ = folder;
         setenv("NYM_DATA_DIR", folder_.c_str(), 1);
     }
-    bool Started() const { return started_; }
+    ~PacedNetwork() {
+        std::error_code ignored;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    }
+    PacedNetwork(const PacedNetwork&) = delete;
+    PacedNetwork& operator=(const PacedNetwork&) = delete;
+    bool Started() const { return started_ && !folder_.empty(); }
     std::string File() const { return folder_ + "/network.json"; }
 
 private:
