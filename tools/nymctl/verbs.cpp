@@ -47,6 +47,13 @@ constexpr Verb kVerbTable[] = {
      EqRefresh},
     {"eq curve", "[BAND key value...]", "the response as frequency,dB lines (edits are not sent)",
      "port connect-timeout timeout demo speaker points rate", EqCurve},
+    {"snapshot save", "FILE", "save the whole network (speakers, settings, bands, presets) as a JSON file", kLink,
+     SnapshotSave},
+    {"snapshot show", "FILE", "what a snapshot file holds", "", SnapshotShow},
+    {"snapshot diff", "FILE [FILE2]", "what differs from the network, or between two files (exit 1 when different)",
+     kLink, SnapshotDiff},
+    {"snapshot restore", "FILE", "write what differs from the file, read it back and compare (--dry-run lists it)",
+     "port connect-timeout timeout demo dry-run", SnapshotRestore},
 };
 
 void PrintHelp(std::FILE* out) {
@@ -75,9 +82,11 @@ void PrintHelp(std::FILE* out) {
                "  --rate CODE            eq curve: the speaker's rate family, 1 = 32/44.1/48 kHz,\n"
                "                         any other = 64/88.2/96 kHz (default 0)\n"
                "  --off                  eq send: switch the coefficients off\n"
+               "  --dry-run              snapshot restore: list what would be written, write nothing\n"
                "  --version              the version verb\n"
-               "exit codes: 0 ok, 1 usage, 2 no such port or file, 3 port busy, 4 no speakers,\n"
-               "            5 connection lost, 6 upload failed, 7 bad firmware file, 130 interrupted\n",
+               "exit codes: 0 ok, 1 usage (snapshot diff: different), 2 no such port or file, 3 port busy,\n"
+               "            4 no speakers (snapshot restore: the network does not match), 5 connection lost,\n"
+               "            6 upload failed, 7 bad firmware file, 8 bad snapshot file, 130 interrupted\n",
                out);
 }
 
