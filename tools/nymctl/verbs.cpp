@@ -47,6 +47,8 @@ constexpr Verb kVerbTable[] = {
      EqRefresh},
     {"eq curve", "[BAND key value...]", "the response as frequency,dB lines (edits are not sent)",
      "port connect-timeout timeout demo speaker points rate", EqCurve},
+    {"eq import", "FILE", "set the bands from a Room EQ Wizard filter file (--dry-run only shows them)",
+     "port connect-timeout timeout demo speaker rate dry-run accept-rest", EqImport},
 };
 
 void PrintHelp(std::FILE* out) {
@@ -72,11 +74,14 @@ void PrintHelp(std::FILE* out) {
                "  --boot                 upload: confirm a Boot or Fpga image for a speaker in boot mode\n"
                "  --latency MS           upload: pause after each block (default 100)\n"
                "  --points N             eq curve: number of points (default 300)\n"
-               "  --rate CODE            eq curve: the speaker's rate family, 1 = 32/44.1/48 kHz,\n"
+               "  --rate CODE            eq curve, eq import: the speaker's rate family, 1 = 32/44.1/48 kHz,\n"
                "                         any other = 64/88.2/96 kHz (default 0)\n"
                "  --off                  eq send: switch the coefficients off\n"
+               "  --dry-run              eq import: show the bands and the difference, send nothing\n"
+               "  --accept-rest          eq import: import the filters that fit when others do not\n"
                "exit codes: 0 ok, 1 usage, 2 no such port or file, 3 port busy, 4 no speakers,\n"
-               "            5 connection lost, 6 upload failed, 7 bad firmware file, 130 interrupted\n",
+               "            5 connection lost, 6 upload failed, 7 bad firmware or filter file,\n"
+               "            130 interrupted\n",
                out);
 }
 

@@ -49,6 +49,7 @@ int EqSet(const Args& args);
 int EqSend(const Args& args);
 int EqRefresh(const Args& args);
 int EqCurve(const Args& args);
+int EqImport(const Args& args);
 
 // A usage failure naming the verb's usage line, when the words do not fit.
 int BadUsage(const char* verb);
