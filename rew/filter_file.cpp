@@ -146,6 +146,7 @@ private:
                 if (!v) return error_;
                 if (*v <= 0.0) return key == "Q" ? "Q must be above 0" : "BW Oct must be above 0";
                 f_.q = key == "Q" ? *v : QOfOctaves(*v);
+                if (!std::isfinite(f_.q) || f_.q <= 0.0) return "BW Oct " + std::string(w_[i_ - 1]) + " gives no Q";
             } else if (key == "T60") {  // a modal filter's decay target: shown by REW, not a design value
                 if (t60) return "T60 given twice";
                 t60 = true;

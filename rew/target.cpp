@@ -48,6 +48,8 @@ Biquad Shelf(bool high, double fc, double gainDb, double q, double slopeDb, doub
                       (a + 1) - (a - 1) * c - ra);
 }
 
+bool DesignAny(const Filter& f, double fs, Biquad& out);
+
 }  // namespace
 
 double ShelfCentre(const Filter& f) {
@@ -57,6 +59,18 @@ double ShelfCentre(const Filter& f) {
 }
 
 bool Design(const Filter& f, double fs, Biquad& out) {
+    Biquad s;
+    if (!DesignAny(f, fs, s)) return false;
+    if (!std::isfinite(s.b0) || !std::isfinite(s.b1) || !std::isfinite(s.b2) || !std::isfinite(s.a1) ||
+        !std::isfinite(s.a2))
+        return false;
+    out = s;
+    return true;
+}
+
+namespace {
+
+bool DesignAny(const Filter& f, double fs, Biquad& out) {
     if (!f.active()) return false;
     const double w = 2.0 * kPi * f.frequency / fs;
     const double c = std::cos(w);
@@ -100,6 +114,8 @@ bool Design(const Filter& f, double fs, Biquad& out) {
     }
     return false;
 }
+
+}  // namespace
 
 double ResponseDb(const Biquad& s, double frequency, double fs) {
     const std::complex<double> z1 = std::polar(1.0, -2.0 * kPi * frequency / fs);

@@ -15,8 +15,8 @@ struct Biquad {
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
 };
 
-// The filter's design; false for a kind with none (None, another type word)
-// and for an off filter. An all-pass has the magnitude 1 at every frequency
+// The filter's design; false for a kind with none (None, another type word),
+// for an off filter, and for values that give no finite design. An all-pass has the magnitude 1 at every frequency
 // and is designed as unity.
 bool Design(const Filter& f, double sampleRate, Biquad& out);
 
