@@ -321,7 +321,8 @@ TEST(NymctlHelp, NamesEveryOption) {
     const Outcome o = Nymctl(dir.Path()).Run({"--help"});
     EXPECT_EQ(o.code, 0);
     for (const char* option : {"--port", "--speaker", "--connect-timeout", "--timeout", "--demo", "--duration", "--poll",
-                               "--loader", "--broadcast", "--boot", "--latency", "--points", "--off"})
+                               "--loader", "--broadcast", "--boot", "--latency", "--points", "--off", "--rate",
+                               "--dry-run", "--accept-rest"})
         EXPECT_NE(o.out.find(std::string("  ") + option + " "), std::string::npos) << option;
 }
 
