@@ -19,8 +19,8 @@ std::string Format(const char* format, double a, double b = 0.0) {
 
 double OctavesOfQ(double q) { return 2.0 * std::asinh(1.0 / (2.0 * q)) / std::log(2.0); }
 
-std::string CheckFrequency(double hz, const char* what) {
-    if (hz < kMinHz || hz > kMaxHz) return Format(what, hz) + Format(" is outside %.0f to %.0f Hz", kMinHz, kMaxHz);
+std::string CheckFrequency(double hz, double maxHz, const char* what) {
+    if (hz < kMinHz || hz > maxHz) return Format(what, hz) + Format(" is outside %.0f to %.0f Hz", kMinHz, maxHz);
     return {};
 }
 
@@ -43,14 +43,15 @@ double Largest(const std::vector<double>& a, const std::vector<double>& b, std::
 }
 
 // The band for one active filter; empty when it fits, else why not.
-std::string Convert(const Filter& f, EngineDesigner& designer, const std::vector<double>& hz, BandSetting& out) {
+std::string Convert(const Filter& f, EngineDesigner& designer, const std::vector<double>& hz, double maxHz,
+                    BandSetting& out) {
     switch (f.kind) {
         case Kind::kPeak: {
             out.type = kParametric;
             out.frequency = std::round(f.frequency);
             out.gain = Round(f.gain, 0.01);
             out.width = Round(OctavesOfQ(f.q), 0.01);
-            if (auto e = CheckFrequency(f.frequency, "Fc %.1f Hz"); !e.empty()) return e;
+            if (auto e = CheckFrequency(f.frequency, maxHz, "Fc %.1f Hz"); !e.empty()) return e;
             if (auto e = CheckGain(f.gain); !e.empty()) return e;
             if (out.width > kMaxWidth || out.width <= 0.0)
                 return Format("Q %.3f is %.2f octaves wide", f.q, OctavesOfQ(f.q)) +
@@ -63,7 +64,7 @@ std::string Convert(const Filter& f, EngineDesigner& designer, const std::vector
             out.frequency = std::round(f.frequency);
             out.gain = 0.0;
             out.width = Round(1.0 / f.q, 0.01);
-            if (auto e = CheckFrequency(f.frequency, "Fc %.1f Hz"); !e.empty()) return e;
+            if (auto e = CheckFrequency(f.frequency, maxHz, "Fc %.1f Hz"); !e.empty()) return e;
             if (out.width > kMaxWidth || out.width <= 0.0)
                 return Format("Q %.3f is outside the bands' %.2f", f.q, 1.0 / kMaxWidth) + " to 100";
             return {};
@@ -77,7 +78,7 @@ std::string Convert(const Filter& f, EngineDesigner& designer, const std::vector
             const double centre = ShelfCentre(f);
             out.frequency = std::round(centre);
             out.gain = Round(f.gain, 0.01);
-            if (auto e = CheckFrequency(centre, "the shelf's centre %.1f Hz"); !e.empty()) return e;
+            if (auto e = CheckFrequency(centre, maxHz, "the shelf's centre %.1f Hz"); !e.empty()) return e;
             if (auto e = CheckGain(f.gain); !e.empty()) return e;
             // The nearest slope: the one whose shelf differs least from the filter's.
             std::vector<double> want(hz.size());
@@ -116,6 +117,8 @@ std::string Convert(const Filter& f, EngineDesigner& designer, const std::vector
 
 double ReportRate(uint16_t rateCode) { return rateCode == 1 ? 48000.0 : 96000.0; }
 
+double MaxFrequency(uint16_t rateCode) { return rateCode == 1 ? 16000.0 : kMaxHz; }
+
 std::string Describe(const Refusal& r) {
     return "filter " + std::to_string(r.number) + " (line " + std::to_string(r.line) + "): " + r.reason;
 }
@@ -136,7 +139,7 @@ Plan PlanImport(const std::vector<Filter>& filters, uint16_t rateCode) {
         if (!Design(f, designer.rate(), unused)) plan.targetLeavesOut.push_back(static_cast<int>(i));
         BandSetting band;
         band.filter = static_cast<int>(i);
-        std::string why = Convert(f, designer, hz, band);
+        std::string why = Convert(f, designer, hz, MaxFrequency(rateCode), band);
         if (why.empty() && used == kBands) why = "more than four active filters: the speaker has four bands";
         if (!why.empty()) {
             plan.refusals.push_back(Refusal{f.number, f.line, why});

@@ -58,6 +58,10 @@ struct Plan {
 // rate family code (CommSetBqRate): 48000 Hz for code 1, else 96000 Hz.
 double ReportRate(uint16_t rateCode);
 
+// The highest frequency every stage of the family takes: kMaxHz, or 16000 Hz
+// for code 1, whose 32 kHz stage refuses more.
+double MaxFrequency(uint16_t rateCode);
+
 // Plans the import. The target is the product of every designed filter of
 // the file (refused ones included), the speaker curve that of the planned
 // bands, both at ReportRate(rateCode).

@@ -112,9 +112,11 @@ TEST(RewBandPlan, WhatNoBandCanTakeIsRefusedByFilter) {
     struct Case {
         const char* line;
         const char* refusal;
+        uint16_t rateCode = 0;
     };
     const Case cases[] = {
         {"Filter 3: ON PK Fc 20.0 Hz Gain -3.0 dB Q 2.00", "filter 3 (line 2): Fc 20.0 Hz is outside 25 to 20000 Hz"},
+        {"Filter 3: ON LP Fc 17000 Hz", "filter 3 (line 2): Fc 17000.0 Hz is outside 25 to 16000 Hz", 1},
         {"Filter 3: ON PK Fc 200 Hz Gain 14.0 dB Q 2.00", "filter 3 (line 2): Gain 14.00 dB is outside -12 to 12 dB"},
         {"Filter 3: ON PK Fc 200 Hz Gain -3.0 dB Q 0.20",
          "filter 3 (line 2): Q 0.200 is 4.75 octaves wide; a band is 0.01 to 4 octaves wide"},
@@ -127,7 +129,7 @@ TEST(RewBandPlan, WhatNoBandCanTakeIsRefusedByFilter) {
         {"Filter 3: ON IIR Order 1 Coefficients 1 0 1 0", "filter 3 (line 2): type 'IIR': no band type matches it"},
     };
     for (const Case& c : cases) {
-        const Plan plan = PlanText(std::string("Filter 1: ON PK Fc 100 Hz Gain -2 dB Q 1\n") + c.line + "\n");
+        const Plan plan = PlanText(std::string("Filter 1: ON PK Fc 100 Hz Gain -2 dB Q 1\n") + c.line + "\n", c.rateCode);
         ASSERT_EQ(plan.refusals.size(), 1u) << c.line;
         EXPECT_EQ(Describe(plan.refusals[0]), c.refusal);
         // The rest is still planned: the first filter in band 1, the others off.
