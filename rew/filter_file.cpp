@@ -131,6 +131,7 @@ private:
                     f_.frequency *= 1000.0;
                 }
                 if (f_.frequency <= 0.0) return "Fc must be above 0 Hz";
+                if (!std::isfinite(f_.frequency)) return "Fc is too large";
             } else if (key == "GAIN") {
                 if (gain_) return "Gain given twice";
                 gain_ = true;

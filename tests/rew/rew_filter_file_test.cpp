@@ -115,6 +115,7 @@ TEST(RewFilterFile, ABrokenLineIsReportedByNumberAndGivesNoFilter) {
         {"Filter 1: ON PK Fc 63 Hz Gain -5 dB Q 4 Tilt 3", "unknown field 'Tilt'"},
         {"Filter 1: ON PK Fc 63 Hz Gain nan dB Q 4", "'nan' after Gain is not a number"},
         {"Filter 1: ON PK Fc 1e999 Hz Gain -5 dB Q 4", "'1e999' after Fc is not a number"},
+        {"Filter 1: ON PK Fc 1e306 kHz Gain -5 dB Q 4", "Fc is too large"},
         {"Filter 1: ON PK Fc 63 Hz Gain -5 dB BW 1", "BW must be followed by Oct"},
         {"Filter 1: ON PK Fc 63 Hz Gain -5 dB BW Oct 1e-320", "BW Oct 1e-320 gives no Q"},
         {"Filter 1: MAYBE PK Fc 63 Hz", "'MAYBE' is not ON or OFF"},
