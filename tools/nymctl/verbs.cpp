@@ -54,6 +54,8 @@ constexpr Verb kVerbTable[] = {
      kLink, SnapshotDiff},
     {"snapshot restore", "FILE", "write what differs from the file, read it back and compare (--dry-run lists it)",
      "port connect-timeout timeout demo dry-run", SnapshotRestore},
+    {"eq import", "FILE", "set the bands from a Room EQ Wizard filter file (--dry-run only shows them)",
+     "port connect-timeout timeout demo speaker rate dry-run accept-rest", EqImport},
 };
 
 void PrintHelp(std::FILE* out) {
@@ -79,14 +81,17 @@ void PrintHelp(std::FILE* out) {
                "  --boot                 upload: confirm a Boot or Fpga image for a speaker in boot mode\n"
                "  --latency MS           upload: pause after each block (default 100)\n"
                "  --points N             eq curve: number of points (default 300)\n"
-               "  --rate CODE            eq curve: the speaker's rate family, 1 = 32/44.1/48 kHz,\n"
+               "  --rate CODE            eq curve, eq import: the speaker's rate family, 1 = 32/44.1/48 kHz,\n"
                "                         any other = 64/88.2/96 kHz (default 0)\n"
                "  --off                  eq send: switch the coefficients off\n"
-               "  --dry-run              snapshot restore: list what would be written, write nothing\n"
+               "  --dry-run              snapshot restore: list what would be written, write nothing;\n"
+               "                         eq import: show the bands and the difference, send nothing\n"
+               "  --accept-rest          eq import: import the filters that fit when others do not\n"
                "  --version              the version verb\n"
                "exit codes: 0 ok, 1 usage (snapshot diff: different), 2 no such port or file, 3 port busy,\n"
                "            4 no speakers (snapshot restore: the network does not match), 5 connection lost,\n"
-               "            6 upload failed, 7 bad firmware file, 8 bad snapshot file, 130 interrupted\n",
+               "            6 upload failed, 7 bad firmware or filter file, 8 bad snapshot file,\n"
+               "            130 interrupted\n",
                out);
 }
 

@@ -54,6 +54,7 @@ int SnapshotSave(const Args& args);
 int SnapshotShow(const Args& args);
 int SnapshotDiff(const Args& args);
 int SnapshotRestore(const Args& args);
+int EqImport(const Args& args);
 
 // A usage failure naming the verb's usage line, when the words do not fit.
 int BadUsage(const char* verb);
