@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/remote.h"
+#include "engine/engine_instance.h"
 
 namespace nym::instances {
 
@@ -15,7 +15,7 @@ inline constexpr int32_t kFull = 255;
 int32_t Create();
 void Destroy(int32_t handle);
 // The instance of a handle, or null for a handle that names none.
-CDavizezRemote* Find(int32_t handle);
+EngineInstance* Find(int32_t handle);
 
 }  // namespace nym::instances
 

@@ -77,6 +77,9 @@ public:
         identityBits = static_cast<uint16_t>((identityBits & ~0x1F80u) | ((model & 0x3Fu) << 7));
     }
     void SetMaster() { identityBits |= 0x2000; }
+    void SetMuteBit(uint16_t bit, bool on) {
+        values[kParMute] = static_cast<uint16_t>(on ? (values[kParMute] | bit) : (values[kParMute] & ~bit));
+    }
     bool Extended() const { return (values[kParSubMulti] & kSubMultiExtended) != 0; }
 
     uint8_t presetChanged = 0;
