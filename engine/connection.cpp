@@ -9,9 +9,9 @@
 namespace nym {
 
 bool EngineInstance::Connect(uint16_t port) {
-    link_.SetRunModeValue(kRunNormal);
+    link_.SetRunModeValue(NYM_RUN_NORMAL);
     if (!link_.Transport().OpenAndDetect(port, true)) return false;
-    link_.Parser().SetStep(handshake::kFirst);
+    link_.Parser().SetStep(NYM_STEP_FIRST);
     link_.StartHandshakeClock();
     return true;
 }
@@ -33,21 +33,21 @@ bool EngineInstance::InitConnect(uint16_t port, uint32_t mode) {
     uint16_t chosen = 0;
     bool scan = false;
     switch (mode) {
-        case 0: chosen = 1; break;
-        case 1: chosen = 1, scan = true; break;
-        case 2: chosen = port; break;
-        case 3: chosen = port, scan = true; break;
-        case 4: scan = true; break;
+        case NYM_SEARCH_PORT1: chosen = 1; break;
+        case NYM_SEARCH_PORT1_THEN_ALL: chosen = 1, scan = true; break;
+        case NYM_SEARCH_GIVEN: chosen = port; break;
+        case NYM_SEARCH_GIVEN_THEN_ALL: chosen = port, scan = true; break;
+        case NYM_SEARCH_ALL: scan = true; break;
         default: break;
     }
     if (chosen != 0) {
-        search_.state = kStateListening;
+        search_.state = NYM_CONNECT_LISTENING;
     } else if (scan && Link::GetNumberOfPorts() > 0) {
-        search_.state = kStateScanning;
+        search_.state = NYM_CONNECT_SCANNING;
         chosen = 1;
     }
     if (chosen == 0) {
-        search_.state = kStateIdle;
+        search_.state = NYM_CONNECT_IDLE;
         search_.tokenState = 0;
         search_.scanAll = 0;
         search_.port = 0;
@@ -65,9 +65,9 @@ bool EngineInstance::InitConnect(uint16_t port, uint32_t mode) {
 
 bool EngineInstance::OpenNextSearchPort() {
     uint32_t next = 0;
-    if (search_.state == kStateListening) {
+    if (search_.state == NYM_CONNECT_LISTENING) {
         next = search_.port == 1 ? 2 : 1;
-        search_.state = kStateScanning;
+        search_.state = NYM_CONNECT_SCANNING;
     } else {
         next = search_.port + 1;
     }
@@ -82,28 +82,28 @@ bool EngineInstance::OpenNextSearchPort() {
 
 bool EngineInstance::GetConnectState(uint16_t* port, uint32_t* state, uint32_t* step) {
     switch (search_.state) {
-        case kStateListening:
-        case kStateScanning: {
+        case NYM_CONNECT_LISTENING:
+        case NYM_CONNECT_SCANNING: {
             // A port that did not open has nothing to listen to.
             bool usedUp = clock::After(clock::Now(), search_.deadline) || !link_.Port().IsOpen();
             if (usedUp && search_.scanAll) usedUp = !OpenNextSearchPort();
             if (usedUp) {
-                search_.state = kStateNoSpeakers;
+                search_.state = NYM_CONNECT_NO_SPEAKERS;
             } else if (link_.Transport().Base().PollToken(search_.tokenState)) {
-                search_.state = kStateHandshake;
+                search_.state = NYM_CONNECT_HANDSHAKE;
                 StartHandshake();
             }
             break;
         }
-        case kStateHandshake:
+        case NYM_CONNECT_HANDSHAKE:
             if (!Tick()) {
-                search_.state = kStateHandshakeFailed;
+                search_.state = NYM_CONNECT_HANDSHAKE_FAILED;
             } else if (link_.Parser().LinkEstablished()) {
-                search_.state = kStateConnected;
+                search_.state = NYM_CONNECT_CONNECTED;
             }
             break;
-        case kStateConnected:
-            if (!Tick() || !link_.Parser().LinkEstablished()) search_.state = kStateLost;
+        case NYM_CONNECT_CONNECTED:
+            if (!Tick() || !link_.Parser().LinkEstablished()) search_.state = NYM_CONNECT_LOST;
             break;
         default:
             break;
@@ -112,19 +112,19 @@ bool EngineInstance::GetConnectState(uint16_t* port, uint32_t* state, uint32_t* 
     if (port != nullptr) *port = static_cast<uint16_t>(search_.port);
     if (state != nullptr) *state = search_.state;
     if (step != nullptr) *step = search_.lastStep;
-    return search_.state == kStateConnected;
+    return search_.state == NYM_CONNECT_CONNECTED;
 }
 
 void EngineInstance::StartHandshake() {
-    if (search_.state != kStateHandshake) return;
-    link_.SetRunModeValue(kRunNormal);
+    if (search_.state != NYM_CONNECT_HANDSHAKE) return;
+    link_.SetRunModeValue(NYM_RUN_NORMAL);
     link_.Transport().SendConnectRequest();
-    link_.Parser().SetStep(handshake::kFirst);
+    link_.Parser().SetStep(NYM_STEP_FIRST);
     link_.StartHandshakeClock();
 }
 
 bool EngineInstance::Tick() {
-    if (link_.RunMode() != kRunNormal) return false;
+    if (link_.RunMode() != NYM_RUN_NORMAL) return false;
     link_.Receive();
     // An unplugged adapter is reported on the tick that notices it, not
     // after the bus silence has run out.
@@ -190,7 +190,7 @@ void EngineInstance::ProcessQueue() {
             } else if (kind == handshake::Kind::kTakeValues && HandleReply()) {
                 link_.Parser().SetStep(handshake::At(step).next);
             }
-        } else if (link_.RunMode() == kRunNormal && !firmware_.UploadActive()) {
+        } else if (link_.RunMode() == NYM_RUN_NORMAL && !firmware_.UploadActive()) {
             if (command == frame::kCmdValues || command == frame::kCmdSet) HandleReply();
         } else if (firmware_.UploadActive() && command == frame::kCmdUploadReply) {
             if (!firmware_.HandleUploadReply(message)) {
@@ -237,13 +237,13 @@ void EngineInstance::SetRunMode(uint8_t mode) {
     const bool changed = mode != link_.RunMode();
     // Sent before a link is dropped below, while the port is still open.
     if (changed) link_.SendRunMode(0x00, mode);
-    if (mode == kRunLoader || mode == kRunTest) {
-        if (link_.RunMode() == kRunNormal) Disconnect();
+    if (mode == NYM_RUN_LOADER || mode == NYM_RUN_TEST) {
+        if (link_.RunMode() == NYM_RUN_NORMAL) Disconnect();
         link_.SetRunModeValue(mode);
-    } else if (mode == kRunNormal) {
-        if (link_.RunMode() != kRunNormal) {
+    } else if (mode == NYM_RUN_NORMAL) {
+        if (link_.RunMode() != NYM_RUN_NORMAL) {
             ResetLinkState();
-            link_.SetRunModeValue(kRunNormal);
+            link_.SetRunModeValue(NYM_RUN_NORMAL);
         }
     }
 }

@@ -31,8 +31,8 @@ bool EngineInstance::ProbeSpecificCom(uint16_t port) {
 
 void EngineInstance::ResetSpeakers(int32_t kind, uint8_t slot) {
     if (speakers_.Slot(slot) != nullptr) link_.SendSystem(slot, frame::kSysReset, static_cast<uint8_t>(kind));
-    if (kind == 2 || kind == 3) equalisers_.ResetAll();
-    if (kind == 3) presets_.SetDefaultPresetNames();
+    if (kind == NYM_RESET_EQUALISERS || kind == NYM_RESET_FULL) equalisers_.ResetAll();
+    if (kind == NYM_RESET_FULL) presets_.SetDefaultPresetNames();
 }
 
 }  // namespace nym

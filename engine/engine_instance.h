@@ -21,18 +21,6 @@
 
 namespace nym {
 
-// States of the non-blocking port search.
-enum ConnectState : uint32_t {
-    kStateIdle = 1,
-    kStateListening = 2,
-    kStateScanning = 3,
-    kStateHandshake = 4,
-    kStateConnected = 5,
-    kStateNoSpeakers = 6,
-    kStateHandshakeFailed = 7,
-    kStateLost = 8,
-};
-
 class EngineInstance final : public LinkDriver {
 public:
     EngineInstance();
@@ -75,8 +63,8 @@ public:
 private:
     // The non-blocking port search behind InitConnect and GetConnectState.
     struct PortSearch {
-        uint32_t state = kStateIdle;
-        uint32_t lastStep = handshake::kFirst;
+        uint32_t state = NYM_CONNECT_IDLE;
+        uint32_t lastStep = NYM_STEP_FIRST;
         uint32_t tokenState = 0;  // the bus-token detector of PollToken
         uint8_t scanAll = 0;
         uint32_t port = 0;

@@ -11,10 +11,8 @@
 namespace nym {
 namespace {
 
-constexpr uint8_t kStatusUpdated = 0;
-constexpr uint8_t kStatusFailed = 2;  // statuses above this stop the stream
-// What a speaker that missed the end of a cut-short stream is recorded with.
-constexpr uint8_t kStatusBlockMissing = 5;
+// Statuses above this one stop the stream.
+constexpr uint8_t kLastHarmlessStatus = NYM_UPLOAD_NOT_FOR_SPEAKER;
 constexpr int kRegistrationRounds = 4;
 constexpr int kEndRounds = 8;
 
@@ -34,7 +32,7 @@ bool Firmware::GetFileInfo(const char* fileName, char* text, uint32_t* length) {
 void Firmware::Reset() {
     for (NymUploadResult& r : upload_.results) {
         r.serial = 0;
-        r.status = kUploadStatusNone;
+        r.status = NYM_UPLOAD_NONE;
         r.lastBlock = -1;
         r.reserved2 = 0;
     }
@@ -88,9 +86,9 @@ bool Firmware::GetVersion(uint32_t* serial, uint32_t* major, uint32_t* minor, ui
     const uint8_t device = broadcast ? frame::kBroadcast : 0x00;
     link_.Transport().OpenPort(static_cast<uint16_t>(port), false);
     link_.Parser().SetLinkEstablished(true);
-    if (link_.RunMode() != kRunLoader) {
-        link_.SetRunModeValue(kRunLoader);
-        link_.SendRunMode(device, kRunLoader);
+    if (link_.RunMode() != NYM_RUN_LOADER) {
+        link_.SetRunModeValue(NYM_RUN_LOADER);
+        link_.SendRunMode(device, NYM_RUN_LOADER);
         clock::Wait(800);
     }
     link_.SendTx(frame::BuildVersionRequest(link_.TxBuffer()));
@@ -112,7 +110,7 @@ bool Firmware::GetVersion(uint32_t* serial, uint32_t* major, uint32_t* minor, ui
     // Back to the mode the speakers had, on every speaker the switch reached;
     // a mode never set means they were running normally.
     link_.SetRunModeValue(remembered);
-    link_.SendRunMode(device, remembered == kRunModeUnset ? kRunNormal : remembered & 0x7F);
+    link_.SendRunMode(device, remembered == kRunModeUnset ? NYM_RUN_NORMAL : remembered & 0x7F);
     clock::Wait(800);
     link_.Port().Close();
     link_.Parser().SetLinkEstablished(false);
@@ -165,13 +163,13 @@ const NymUploadResult* Firmware::UploadFile(const char* fileName, uint8_t typeFl
     }
     const uint8_t remembered = link_.RunMode();
     const uint8_t device = broadcast ? frame::kBroadcast : 0x00;
-    if (link_.RunMode() == kRunNormal) driver_.Disconnect();
+    if (link_.RunMode() == NYM_RUN_NORMAL) driver_.Disconnect();
     link_.Transport().OpenPort(static_cast<uint16_t>(port), false);
     link_.Parser().SetLinkEstablished(true);
-    link_.SetRunModeValue(kRunLoader);
-    const bool switched = sendLoaderMode != 0 && remembered != kRunLoader;
+    link_.SetRunModeValue(NYM_RUN_LOADER);
+    const bool switched = sendLoaderMode != 0 && remembered != NYM_RUN_LOADER;
     if (sendLoaderMode) {
-        link_.SendRunMode(device, kRunLoader);
+        link_.SendRunMode(device, NYM_RUN_LOADER);
         clock::Wait(1000);
     }
     driver_.ResetLinkState();
@@ -213,7 +211,7 @@ const NymUploadResult* Firmware::UploadFile(const char* fileName, uint8_t typeFl
         upload_.abort = 1;
         if (switched) {
             link_.SetRunModeValue(remembered);
-            link_.SendRunMode(device, remembered == kRunModeUnset ? kRunNormal : remembered & 0x7F);
+            link_.SendRunMode(device, remembered == kRunModeUnset ? NYM_RUN_NORMAL : remembered & 0x7F);
             clock::Wait(1000);
         }
         EndUpload();
@@ -223,7 +221,7 @@ const NymUploadResult* Firmware::UploadFile(const char* fileName, uint8_t typeFl
     upload_.registering = 0;
     auto anyFailed = [this] {
         for (uint8_t i = 0; i < upload_.speakerCount; ++i) {
-            if (upload_.results[i].status > kStatusFailed) return true;
+            if (upload_.results[i].status > kLastHarmlessStatus) return true;
         }
         return false;
     };
@@ -251,18 +249,18 @@ const NymUploadResult* Firmware::UploadFile(const char* fileName, uint8_t typeFl
         clock::Wait(globalUploadTimeout_ / 20);
     }
     clock::Wait(1);
-    uint8_t mode = kRunLoader;
-    if (upload_.type == 2) mode = kRunTest;
-    if (upload_.type >= 3) mode = kRunNormal;
-    if (anyFailed()) mode = kRunLoader;
+    uint8_t mode = NYM_RUN_LOADER;
+    if (upload_.type == NYM_IMAGE_TEST) mode = NYM_RUN_TEST;
+    if (upload_.type >= NYM_IMAGE_FIRST_APPLICATION) mode = NYM_RUN_NORMAL;
+    if (anyFailed()) mode = NYM_RUN_LOADER;
     link_.SetRunModeValue(mode);
-    if (mode != kRunLoader) link_.SendRunMode(frame::kBroadcast, mode);
+    if (mode != NYM_RUN_LOADER) link_.SendRunMode(frame::kBroadcast, mode);
     // The run mode above follows what the speakers reported; the records
     // must not claim a whole image where the stream stopped short. Other
     // answers ("type does not apply") stay as the speakers gave them.
     if (blocksSent < blocksInFile) {
         for (uint8_t i = 0; i < upload_.speakerCount; ++i) {
-            if (upload_.results[i].status == kStatusUpdated) upload_.results[i].status = kStatusBlockMissing;
+            if (upload_.results[i].status == NYM_UPLOAD_UPDATED) upload_.results[i].status = NYM_UPLOAD_BLOCK_MISSING;
         }
     }
     clock::Wait(1000);

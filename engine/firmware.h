@@ -15,9 +15,6 @@
 
 namespace nym {
 
-// The status of an upload record before its speaker reported.
-inline constexpr uint8_t kUploadStatusNone = 0xFF;
-
 struct VersionRecord {
     uint8_t serial7[4];
     uint8_t major;

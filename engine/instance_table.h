@@ -5,11 +5,12 @@
 #include <cstdint>
 
 #include "engine/engine_instance.h"
+#include "engine/include/nymcomm.h"
 
 namespace nym::instances {
 
 inline constexpr int32_t kSlots = 255;
-inline constexpr int32_t kFull = 255;
+inline constexpr int32_t kFull = NYM_NO_HANDLE;
 
 // Creates an instance in the lowest empty slot; kFull when none is empty.
 int32_t Create();

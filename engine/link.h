@@ -8,15 +8,13 @@
 #include <cstdint>
 
 #include "engine/frame.h"
+#include "engine/include/nymcomm.h"
 #include "engine/message_queue.h"
 #include "engine/parser.h"
 #include "engine/transport.h"
 
 namespace nym {
 
-inline constexpr uint8_t kRunLoader = 1;
-inline constexpr uint8_t kRunTest = 2;
-inline constexpr uint8_t kRunNormal = 3;
 // The run mode before any was set: the speakers are taken to run normally.
 inline constexpr uint8_t kRunModeUnset = 0xFF;
 inline constexpr uint8_t kNoSpeaker = 255;

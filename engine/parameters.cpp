@@ -12,9 +12,9 @@ bool IsStoredVolumeIndex(int32_t which) { return which == 0 || (which >= 3 && wh
 // Word index behind a lock selector, or -1.
 int LockIndex(int32_t selector) {
     switch (selector) {
-        case 0: return kParParamLock0;
-        case 1: return kParParamLock1;
-        case 2: return kParPresetLock;
+        case NYM_LOCK_PARAMETERS0: return kParParamLock0;
+        case NYM_LOCK_PARAMETERS1: return kParParamLock1;
+        case NYM_LOCK_PRESETS: return kParPresetLock;
         default: return -1;
     }
 }

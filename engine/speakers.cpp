@@ -334,13 +334,17 @@ void SpeakerTable::SelectDemoSetup(uint32_t enable, uint32_t kind) {
 }
 
 uint8_t SpeakerTable::DemoModel(uint32_t kind, uint8_t role) {
-    const bool sub = role == 4 || role == 8 || role == 9;
-    const bool surround = role >= 5 && role <= 7;
+    const bool sub = role == NYM_ROLE_C_SUB || role == NYM_ROLE_L_SUB || role == NYM_ROLE_R_SUB;
+    const bool surround = role >= NYM_ROLE_L_SUR && role <= NYM_ROLE_C_SUR;
     switch (kind) {
-        case 2: return sub ? 32 : surround ? 21 : 20;
-        case 3: return role == 4 ? 34 : sub ? 23 : surround ? 24 : 25;
-        case 4: return sub ? 32 : surround ? 31 : 30;
-        default: return sub ? 5 : surround ? 4 : 3;
+        case 2: return sub ? NYM_MODEL_QR212_XLP : surround ? NYM_MODEL_OVAL8 : NYM_MODEL_OVAL10;
+        case 3:
+            return role == NYM_ROLE_C_SUB ? NYM_MODEL_QR112_XLP
+                   : sub                  ? NYM_MODEL_QR12_XLP
+                   : surround             ? NYM_MODEL_VERNIER6
+                                          : NYM_MODEL_VERNIER8;
+        case 4: return sub ? NYM_MODEL_QR212_XLP : surround ? NYM_MODEL_KYTE_DCC : NYM_MODEL_KYTE_DC3;
+        default: return sub ? NYM_MODEL_KEEL1 : surround ? NYM_MODEL_NYM6 : NYM_MODEL_NYM15;
     }
 }
 
