@@ -4,7 +4,7 @@ set -uo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev
-          libbenchmark-dev libboost-dev qt6-base-dev fonts-liberation2 xvfb xauth)
+          libbenchmark-dev libboost-dev qt6-base-dev fonts-liberation2 xvfb xauth doxygen)
 FUZZ_SECONDS=${NYM_FUZZ_SECONDS:-60}
 
 log() { printf '== %s\n' "$*"; }
