@@ -2,9 +2,9 @@
 // that identifies the master and the network, and the periodic tick that
 // answers the token, pushes changes and hands each reply to its part.
 #include "engine/clock.h"
+#include "engine/engine_instance.h"
 #include "engine/frame.h"
 #include "engine/handshake.h"
-#include "engine/engine_instance.h"
 
 namespace nym {
 
