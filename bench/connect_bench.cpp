@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "engine/include/nymcomm.h"
-#include "engine/remote.h"
+#include "engine/engine_instance.h"
 #include "sim/builtin.h"
 #include "sim/simulator.h"
 
@@ -84,8 +84,8 @@ void Connect(benchmark::State& state, const char* network) {
 }
 
 void InstanceSize(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(sizeof(nym::CDavizezRemote));
-    state.counters["instance_bytes"] = static_cast<double>(sizeof(nym::CDavizezRemote));
+    for (auto _ : state) benchmark::DoNotOptimize(sizeof(nym::EngineInstance));
+    state.counters["instance_bytes"] = static_cast<double>(sizeof(nym::EngineInstance));
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 namespace nym::diagnostics {
 
 uint32_t ParameterReplies(int32_t handle, uint8_t slot) {
-    const CDavizezRemote* r = instances::Find(handle);
-    return r != nullptr ? r->ParameterReplies(slot) : 0;
+    const EngineInstance* r = instances::Find(handle);
+    return r != nullptr ? r->GetSpeakers().ParameterReplies(slot) : 0;
 }
 
 }  // namespace nym::diagnostics

@@ -1,19 +1,18 @@
 // Firmware: file description, version query and upload. Both the query and
 // the upload take over the instance: the port is opened without a handshake,
 // every frame is queued, and the port is closed again at the end.
+#include <cstddef>
 #include <cstring>
 
 #include "engine/clock.h"
 #include "engine/frame.h"
-#include "engine/remote.h"
+#include "engine/firmware.h"
 
 namespace nym {
 namespace {
 
-constexpr uint8_t kStatusUpdated = 0;
-constexpr uint8_t kStatusFailed = 2;  // statuses above this stop the stream
-// What a speaker that missed the end of a cut-short stream is recorded with.
-constexpr uint8_t kStatusBlockMissing = 5;
+// Statuses above this one stop the stream.
+constexpr uint8_t kLastHarmlessStatus = NYM_UPLOAD_NOT_FOR_SPEAKER;
 constexpr int kRegistrationRounds = 4;
 constexpr int kEndRounds = 8;
 
@@ -25,23 +24,39 @@ std::size_t PayloadLength(const uint8_t* message) {
 
 }  // namespace
 
-bool CDavizezRemote::GetFileInfo(const char* fileName, char* text, uint32_t* length) {
+bool Firmware::GetFileInfo(const char* fileName, char* text, uint32_t* length) {
     char scratch[kFirmwareTextSize];
     return DescribeFirmwareFile(fileName, text != nullptr ? text : scratch, length);
 }
 
-bool CDavizezRemote::PumpReceive() {
-    const int32_t n = transport_.Base().ReadAvailable(rxRaw_);
-    if (n <= 0) return false;
-    parser_.Feed(rxRaw_, static_cast<std::size_t>(n));
-    parser_.Parse();
-    ProcessQueue();
-    return true;
+void Firmware::Reset() {
+    for (NymUploadResult& r : upload_.results) {
+        r.serial = 0;
+        r.status = NYM_UPLOAD_NONE;
+        r.lastBlock = -1;
+        r.reserved2 = 0;
+    }
+    // Forgets who answered: the serial, the version and the first component.
+    for (VersionRecord& v : version_.records) std::memset(&v, 0, offsetof(VersionRecord, components) + 3);
+    upload_.abort = 0;
+    upload_.active = 0;
+    upload_.file.Close();
+    upload_.payloadLength = -1;
+    upload_.registering = 0;
+    upload_.blockCounter = 0;
+    upload_.blockLength = 0;
+    upload_.speakerCount = 0;
+    globalUploadTimeout_ = 10000;
+    version_.pending = 0;
+    version_.answered = 0;
+    version_.reply = nullptr;
+    version_.count = 0;
 }
 
-void CDavizezRemote::HandleVersionReply() {
-    const uint8_t* p = rxMessage_ + 3;
-    const std::size_t n = PayloadLength(rxMessage_);
+void Firmware::TakeVersionReply(const uint8_t* message) {
+    version_.pending = 0;
+    const uint8_t* p = message + 3;
+    const std::size_t n = PayloadLength(message);
     if (n < 7) return;  // serial, major, minor and count are needed
     VersionRecord* record = nullptr;
     for (uint32_t i = 0; i < version_.count && i < kSpeakers; ++i) {
@@ -62,26 +77,25 @@ void CDavizezRemote::HandleVersionReply() {
     version_.answered = 1;
 }
 
-bool CDavizezRemote::GetVersion(uint32_t* serial, uint32_t* major, uint32_t* minor, uint8_t* components,
+bool Firmware::GetVersion(uint32_t* serial, uint32_t* major, uint32_t* minor, uint8_t* components,
                                 uint32_t port, uint8_t broadcast) {
     // The query needs the instance's port: a running link is ended first,
     // so that nothing goes on sending to a port that is no longer open.
-    EndLink();
-    const uint8_t remembered = runMode_;
+    driver_.EndLink();
+    const uint8_t remembered = link_.RunMode();
     const uint8_t device = broadcast ? frame::kBroadcast : 0x00;
-    transport_.OpenPort(static_cast<uint16_t>(port), false);
-    parser_.SetLinkEstablished(true);
-    if (runMode_ != kRunLoader) {
-        runMode_ = kRunLoader;
-        SendRunMode(device, kRunLoader);
+    link_.Transport().OpenPort(static_cast<uint16_t>(port), false);
+    link_.Parser().SetLinkEstablished(true);
+    if (link_.RunMode() != NYM_RUN_LOADER) {
+        link_.SetRunModeValue(NYM_RUN_LOADER);
+        link_.SendRunMode(device, NYM_RUN_LOADER);
         clock::Wait(800);
     }
-    const std::size_t n = frame::BuildVersionRequest(txBuffer_);
-    transport_.WriteRaw(txBuffer_, n);
+    link_.SendTx(frame::BuildVersionRequest(link_.TxBuffer()));
     version_.pending = 1;
     version_.answered = 0;
     for (int i = 0; i < 4; ++i) {
-        PumpReceive();
+        driver_.PumpReceive();
         clock::Wait(100);
     }
     // Bus tokens and other traffic are no answer: only a recorded reply is.
@@ -95,18 +109,18 @@ bool CDavizezRemote::GetVersion(uint32_t* serial, uint32_t* major, uint32_t* min
     }
     // Back to the mode the speakers had, on every speaker the switch reached;
     // a mode never set means they were running normally.
-    runMode_ = remembered;
-    SendRunMode(device, remembered == kRunModeUnset ? kRunNormal : remembered & 0x7F);
+    link_.SetRunModeValue(remembered);
+    link_.SendRunMode(device, remembered == kRunModeUnset ? NYM_RUN_NORMAL : remembered & 0x7F);
     clock::Wait(800);
-    transport_.Port().Close();
-    parser_.SetLinkEstablished(false);
-    lastActivityTime_ = clock::Now();
+    link_.Port().Close();
+    link_.Parser().SetLinkEstablished(false);
+    link_.ResetTimeout();
     return heard;
 }
 
-bool CDavizezRemote::HandleUploadReply() {
-    const uint8_t* p = rxMessage_ + 3;
-    if (PayloadLength(rxMessage_) < 5) return true;  // nothing to read: ignored
+bool Firmware::HandleUploadReply(const uint8_t* message) {
+    const uint8_t* p = message + 3;
+    if (PayloadLength(message) < 5) return true;  // nothing to read: ignored
     const uint32_t serial = frame::Get28(p);
     const uint8_t status = p[4];
     if (upload_.registering) {
@@ -129,14 +143,14 @@ bool CDavizezRemote::HandleUploadReply() {
     return false;
 }
 
-void CDavizezRemote::EndUpload() {
+void Firmware::EndUpload() {
     upload_.file.Close();
     upload_.active = 0;
-    transport_.Port().Close();
-    parser_.SetLinkEstablished(false);
+    link_.Port().Close();
+    link_.Parser().SetLinkEstablished(false);
 }
 
-const NymUploadResult* CDavizezRemote::UploadFile(const char* fileName, uint8_t typeFlag, uint8_t sendLoaderMode,
+const NymUploadResult* Firmware::UploadFile(const char* fileName, uint8_t typeFlag, uint8_t sendLoaderMode,
                                                   uint8_t broadcast, uint32_t port, NymProgressFn progress) {
     // The whole file is checked before anything is sent: a file refused after
     // the loader-mode message would leave the speakers stranded in loader mode.
@@ -147,18 +161,18 @@ const NymUploadResult* CDavizezRemote::UploadFile(const char* fileName, uint8_t 
         upload_.speakerCount = 0;
         return upload_.results;
     }
-    const uint8_t remembered = runMode_;
+    const uint8_t remembered = link_.RunMode();
     const uint8_t device = broadcast ? frame::kBroadcast : 0x00;
-    if (runMode_ == kRunNormal) Disconnect();
-    transport_.OpenPort(static_cast<uint16_t>(port), false);
-    parser_.SetLinkEstablished(true);
-    runMode_ = kRunLoader;
-    const bool switched = sendLoaderMode != 0 && remembered != kRunLoader;
+    if (link_.RunMode() == NYM_RUN_NORMAL) driver_.Disconnect();
+    link_.Transport().OpenPort(static_cast<uint16_t>(port), false);
+    link_.Parser().SetLinkEstablished(true);
+    link_.SetRunModeValue(NYM_RUN_LOADER);
+    const bool switched = sendLoaderMode != 0 && remembered != NYM_RUN_LOADER;
     if (sendLoaderMode) {
-        SendRunMode(device, kRunLoader);
+        link_.SendRunMode(device, NYM_RUN_LOADER);
         clock::Wait(1000);
     }
-    ResetLinkState();
+    driver_.ResetLinkState();
     upload_.flag = typeFlag ? 64 : 0;
     if (!upload_.file.Open(fileName)) {
         // The file changed since it was checked: nothing more is sent and no
@@ -174,20 +188,20 @@ const NymUploadResult* CDavizezRemote::UploadFile(const char* fileName, uint8_t 
     upload_.sizeLimit = RegionSize(upload_.type);
     upload_.type |= upload_.flag;
 
-    transport_.Port().Flush();
-    parser_.ClearTokenPending();
-    parser_.ResetQueue();
-    std::size_t n = frame::BuildUploadHeader(txBuffer_, static_cast<uint8_t>(upload_.type),
+    link_.Port().Flush();
+    link_.Parser().ClearTokenPending();
+    link_.Parser().ResetQueue();
+    std::size_t n = frame::BuildUploadHeader(link_.TxBuffer(), static_cast<uint8_t>(upload_.type),
                                              static_cast<uint8_t>(upload_.major), static_cast<uint8_t>(upload_.minor),
                                              upload_.sizeLimit, static_cast<uint32_t>(upload_.payloadLength));
-    transport_.WriteRaw(txBuffer_, n);
+    link_.SendTx(n);
     upload_.active = 1;
     upload_.registering = 1;
     clock::Wait(100);
 
     bool heard = false;
     for (int i = 0; i < kRegistrationRounds; ++i) {
-        if (PumpReceive()) heard = true;
+        if (driver_.PumpReceive()) heard = true;
         clock::Wait(globalUploadTimeout_ / 20);
     }
     // Bus tokens are bytes too: what counts is that a speaker registered.
@@ -196,8 +210,8 @@ const NymUploadResult* CDavizezRemote::UploadFile(const char* fileName, uint8_t 
         // for this upload is undone, as the version query undoes its own.
         upload_.abort = 1;
         if (switched) {
-            runMode_ = remembered;
-            SendRunMode(device, remembered == kRunModeUnset ? kRunNormal : remembered & 0x7F);
+            link_.SetRunModeValue(remembered);
+            link_.SendRunMode(device, remembered == kRunModeUnset ? NYM_RUN_NORMAL : remembered & 0x7F);
             clock::Wait(1000);
         }
         EndUpload();
@@ -207,7 +221,7 @@ const NymUploadResult* CDavizezRemote::UploadFile(const char* fileName, uint8_t 
     upload_.registering = 0;
     auto anyFailed = [this] {
         for (uint8_t i = 0; i < upload_.speakerCount; ++i) {
-            if (upload_.results[i].status > kStatusFailed) return true;
+            if (upload_.results[i].status > kLastHarmlessStatus) return true;
         }
         return false;
     };
@@ -218,34 +232,35 @@ const NymUploadResult* CDavizezRemote::UploadFile(const char* fileName, uint8_t 
         std::memset(upload_.block, 0, sizeof upload_.block);
         upload_.blockLength = static_cast<uint32_t>(upload_.file.ReadBlock(upload_.block, sizeof upload_.block));
         if (upload_.blockLength == 0) break;
-        n = frame::BuildUploadBlock(txBuffer_, upload_.blockCounter, upload_.block, upload_.blockLength);
+        n = frame::BuildUploadBlock(link_.TxBuffer(), upload_.blockCounter, upload_.block, upload_.blockLength);
         upload_.blockCounter = (upload_.blockCounter + 1) & 0x7F;
         // A block that did not go out whole ends the stream.
-        if (!transport_.WriteRaw(txBuffer_, n)) break;
+        if (!link_.SendTx(n)) break;
         ++blocksSent;
         clock::Wait(packetLatency_);
-        PumpReceive();
+        driver_.PumpReceive();
         if (progress != nullptr) progress();
-        if (anyFailed() || transport_.Port().DeviceGone()) break;
+        if (anyFailed() || link_.Port().DeviceGone()) break;
     }
 
     clock::Wait(500);
     for (int i = 0; i < kEndRounds; ++i) {
-        PumpReceive();
+        driver_.PumpReceive();
         clock::Wait(globalUploadTimeout_ / 20);
     }
     clock::Wait(1);
-    runMode_ = kRunLoader;
-    if (upload_.type == 2) runMode_ = kRunTest;
-    if (upload_.type >= 3) runMode_ = kRunNormal;
-    if (anyFailed()) runMode_ = kRunLoader;
-    if (runMode_ != kRunLoader) SendRunMode(frame::kBroadcast, runMode_);
+    uint8_t mode = NYM_RUN_LOADER;
+    if (upload_.type == NYM_IMAGE_TEST) mode = NYM_RUN_TEST;
+    if (upload_.type >= NYM_IMAGE_FIRST_APPLICATION) mode = NYM_RUN_NORMAL;
+    if (anyFailed()) mode = NYM_RUN_LOADER;
+    link_.SetRunModeValue(mode);
+    if (mode != NYM_RUN_LOADER) link_.SendRunMode(frame::kBroadcast, mode);
     // The run mode above follows what the speakers reported; the records
     // must not claim a whole image where the stream stopped short. Other
     // answers ("type does not apply") stay as the speakers gave them.
     if (blocksSent < blocksInFile) {
         for (uint8_t i = 0; i < upload_.speakerCount; ++i) {
-            if (upload_.results[i].status == kStatusUpdated) upload_.results[i].status = kStatusBlockMissing;
+            if (upload_.results[i].status == NYM_UPLOAD_UPDATED) upload_.results[i].status = NYM_UPLOAD_BLOCK_MISSING;
         }
     }
     clock::Wait(1000);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "engine/include/nymcomm.h"
 #include "engine/regular_file.h"
 #include "engine/text_builder.h"
 
@@ -16,11 +17,29 @@ struct TypeName {
 };
 
 constexpr TypeName kTypeNames[] = {
-    {0, "Fpga"},       {1, "Boot"},      {2, "Test"},      {3, "Nym15"},     {4, "Nym6"},
-    {5, "Keel1"},      {6, "Keel2"},     {7, "Keel4"},     {8, "Nym20"},     {9, "Nym12"},
-    {10, "Nym25"},     {12, "Keel12"},   {13, "Keel24"},   {20, "Oval10"},   {21, "Oval8"},
-    {23, "QR12 xLP"},  {24, "Vernier6"}, {25, "Vernier8"}, {30, "Kyte DC3"}, {31, "Kyte DCC"},
-    {32, "QR212 xLP"}, {33, "Kyte DC1"}, {34, "QR112 xLP"},
+    {NYM_IMAGE_FPGA, "Fpga"},
+    {NYM_IMAGE_BOOT, "Boot"},
+    {NYM_IMAGE_TEST, "Test"},
+    {NYM_MODEL_NYM15, "Nym15"},
+    {NYM_MODEL_NYM6, "Nym6"},
+    {NYM_MODEL_KEEL1, "Keel1"},
+    {NYM_MODEL_KEEL2, "Keel2"},
+    {NYM_MODEL_KEEL4, "Keel4"},
+    {NYM_MODEL_NYM20, "Nym20"},
+    {NYM_MODEL_NYM12, "Nym12"},
+    {NYM_MODEL_NYM25, "Nym25"},
+    {NYM_MODEL_KEEL12, "Keel12"},
+    {NYM_MODEL_KEEL24, "Keel24"},
+    {NYM_MODEL_OVAL10, "Oval10"},
+    {NYM_MODEL_OVAL8, "Oval8"},
+    {NYM_MODEL_QR12_XLP, "QR12 xLP"},
+    {NYM_MODEL_VERNIER6, "Vernier6"},
+    {NYM_MODEL_VERNIER8, "Vernier8"},
+    {NYM_MODEL_KYTE_DC3, "Kyte DC3"},
+    {NYM_MODEL_KYTE_DCC, "Kyte DCC"},
+    {NYM_MODEL_QR212_XLP, "QR212 xLP"},
+    {NYM_MODEL_KYTE_DC1, "Kyte DC1"},
+    {NYM_MODEL_QR112_XLP, "QR112 xLP"},
 };
 
 }  // namespace
@@ -34,9 +53,9 @@ const char* ImageTypeName(uint32_t type) {
 
 uint32_t RegionSize(uint32_t type) {
     switch (type) {
-    case 0: return 4096;
-    case 1: return 16384;
-    case 2: return 40960;
+    case NYM_IMAGE_FPGA: return 4096;
+    case NYM_IMAGE_BOOT: return 16384;
+    case NYM_IMAGE_TEST: return 40960;
     default: return 90112;
     }
 }

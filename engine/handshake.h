@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/include/nymcomm.h"
 #include "engine/speaker.h"
 
 namespace nym::handshake {
@@ -36,8 +37,8 @@ struct Step {
 
 // The step set when the connect request goes out, and the one reached once
 // the link is up.
-inline constexpr uint8_t kFirst = 1;
-inline constexpr uint8_t kDone = 255;
+inline constexpr uint8_t kFirst = NYM_STEP_FIRST;
+inline constexpr uint8_t kDone = NYM_STEP_DONE;
 
 inline constexpr uint8_t kMasterWords = static_cast<uint8_t>(kParamWords);
 // The master's identity (6 words), then 4 words per speaker.

@@ -4,26 +4,26 @@
 
 namespace nym::instances {
 namespace {
-CDavizezRemote* g_table[kSlots] = {};
+EngineInstance* g_table[kSlots] = {};
 }  // namespace
 
 int32_t Create() {
     for (int32_t i = 0; i < kSlots; ++i) {
         if (g_table[i] != nullptr) continue;
-        g_table[i] = new (std::nothrow) CDavizezRemote();
+        g_table[i] = new (std::nothrow) EngineInstance();
         return g_table[i] != nullptr ? i : kFull;
     }
     return kFull;
 }
 
 void Destroy(int32_t handle) {
-    CDavizezRemote* r = Find(handle);
+    EngineInstance* r = Find(handle);
     if (r == nullptr) return;
     delete r;
     g_table[handle] = nullptr;
 }
 
-CDavizezRemote* Find(int32_t handle) {
+EngineInstance* Find(int32_t handle) {
     if (handle < 0 || handle >= kSlots) return nullptr;
     return g_table[handle];
 }

@@ -4,18 +4,19 @@
 
 #include <cstdint>
 
-#include "engine/remote.h"
+#include "engine/engine_instance.h"
+#include "engine/include/nymcomm.h"
 
 namespace nym::instances {
 
 inline constexpr int32_t kSlots = 255;
-inline constexpr int32_t kFull = 255;
+inline constexpr int32_t kFull = NYM_NO_HANDLE;
 
 // Creates an instance in the lowest empty slot; kFull when none is empty.
 int32_t Create();
 void Destroy(int32_t handle);
 // The instance of a handle, or null for a handle that names none.
-CDavizezRemote* Find(int32_t handle);
+EngineInstance* Find(int32_t handle);
 
 }  // namespace nym::instances
 

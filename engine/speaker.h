@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/eq/speaker_eq.h"
+#include "engine/include/nymcomm.h"
 
 namespace nym {
 
@@ -15,40 +16,41 @@ inline constexpr std::size_t kSpeakers = 18;
 inline constexpr std::size_t kParamWords = 35;   // indices 0..34 travel in group 0
 inline constexpr std::size_t kParamBlock = 49;   // indices 35..48 are read-only extras
 
-// Parameter indices named where the engine gives them meaning.
+// Parameter indices named where the engine gives them meaning, by the
+// public header's word names.
 enum ParamIndex : uint8_t {
-    kParVolume = 0,
-    kParSetup = 1,
-    kParBassMgmt = 2,
-    kParVolumeSelector = 3,
-    kParPresetVol1 = 4,
-    kParMulti = 8,
-    kParMute = 9,
-    kParLoadPreset = 10,
-    kParStorePreset = 11,
-    kParWordClock = 12,
-    kParAnalogGain = 13,
-    kParPresetLock = 14,
-    kParParamLock0 = 15,
-    kParParamLock1 = 16,
-    kParTestSound = 17,
-    kParDelay = 18,
-    kParCalib = 19,
-    kParRelative = 20,
-    kParEqType0 = 22,
-    kParEqLo = 23,
-    kParEqHi = 26,
-    kParBqRemote = 28,
-    kParPosition = 29,
-    kParSubMulti = 30,
-    kParLfeLowPass = 31,
-    kParLfePhase = 32,
-    kParLfeGain = 33,
-    kParSubPhase = 34,
+    kParVolume = NYM_WORD_VOLUME,
+    kParSetup = NYM_WORD_SETUP,
+    kParBassMgmt = NYM_WORD_BASS_MANAGEMENT,
+    kParVolumeSelector = NYM_WORD_VOLUME_SELECTOR,
+    kParPresetVol1 = NYM_WORD_PRESET_VOLUME1,
+    kParMulti = NYM_WORD_MODES,
+    kParMute = NYM_WORD_MUTE,
+    kParLoadPreset = NYM_WORD_CURRENT_PRESET,
+    kParStorePreset = NYM_WORD_STORE_PRESET,
+    kParWordClock = NYM_WORD_WORD_CLOCK,
+    kParAnalogGain = NYM_WORD_ANALOG_GAIN,
+    kParPresetLock = NYM_WORD_PRESET_LOCK,
+    kParParamLock0 = NYM_WORD_PARAMETER_LOCK0,
+    kParParamLock1 = NYM_WORD_PARAMETER_LOCK1,
+    kParTestSound = NYM_WORD_TEST_SIGNAL,
+    kParDelay = NYM_WORD_DELAY,
+    kParCalib = NYM_WORD_CALIBRATION,
+    kParRelative = NYM_WORD_RELATIVE,
+    kParEqType0 = NYM_WORD_EQ0,
+    kParEqLo = NYM_WORD_BASS,
+    kParEqHi = NYM_WORD_TREBLE,
+    kParBqRemote = NYM_WORD_HOST_EQ,
+    kParPosition = NYM_WORD_POSITION,
+    kParSubMulti = NYM_WORD_SUB_FLAGS,
+    kParLfeLowPass = NYM_WORD_LFE_LOW_PASS,
+    kParLfePhase = NYM_WORD_LFE_PHASE,
+    kParLfeGain = NYM_WORD_LFE_GAIN,
+    kParSubPhase = NYM_WORD_SUB_PHASE,
 };
 
 // Bit 1 of word 30: the speaker keeps preset names and per-band equalisers.
-inline constexpr uint16_t kSubMultiExtended = 0x0002;
+inline constexpr uint16_t kSubMultiExtended = NYM_SUB_FLAG_EXTENDED;
 
 // Serials of controllers, never bound as speakers.
 inline constexpr uint32_t kControllerSerialA = 235678;
@@ -77,6 +79,9 @@ public:
         identityBits = static_cast<uint16_t>((identityBits & ~0x1F80u) | ((model & 0x3Fu) << 7));
     }
     void SetMaster() { identityBits |= 0x2000; }
+    void SetMuteBit(uint16_t bit, bool on) {
+        values[kParMute] = static_cast<uint16_t>(on ? (values[kParMute] | bit) : (values[kParMute] & ~bit));
+    }
     bool Extended() const { return (values[kParSubMulti] & kSubMultiExtended) != 0; }
 
     uint8_t presetChanged = 0;

@@ -3,24 +3,37 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/eq/band_words.h"
+#include "engine/message_queue.h"
 #include "engine/frame.h"
-#include "engine/remote.h"
+#include "engine/preset_file.h"
+#include "engine/speaker_table.h"
 
 namespace nym {
 namespace {
 
-constexpr std::size_t kGroup2Words = 128;
 constexpr std::size_t kGroup3Words = kSpeakers;
-constexpr std::size_t kGroup5Words = 24;
 constexpr std::size_t kIdentityEntryBase = 6;  // first network-table entry in group 2
 constexpr std::size_t kRawExtraBase = 113;     // group-2 words feeding rawValues 35..48
 
 // Wire words carrying serial numbers and ids are unsigned 14-bit.
 uint32_t Unsigned14(uint16_t w) { return w & 0x3FFFu; }
 
+// A record's words as a reply's staging starts from them, so that a reply of
+// part of a group leaves the rest as the record holds it.
+void EncodeValues(const CSpeaker& s, uint16_t* out) { std::memcpy(out, s.values, kParamWords * sizeof(uint16_t)); }
+
+void EncodeIdentity(const CSpeaker& s, uint16_t* out) {
+    out[1] = static_cast<uint16_t>(s.serialNo / 10000);
+    out[2] = static_cast<uint16_t>(s.serialNo % 10000);
+    out[3] = s.identityInfo;
+    out[4] = s.identityBits;
+    out[5] = static_cast<uint16_t>(s.listCount);
+}
+
 }  // namespace
 
-bool CDavizezRemote::IsSpeakerGlobalDataNew() {
+bool SpeakerTable::IsSpeakerGlobalDataNew() {
     const bool v = globalDataNew_ != 0;
     globalDataNew_ = 0;
     // The records' latches go with the flag, so that only a later change
@@ -29,23 +42,19 @@ bool CDavizezRemote::IsSpeakerGlobalDataNew() {
     return v;
 }
 
-uint32_t CDavizezRemote::ParameterReplies(uint8_t slot) const {
+uint32_t SpeakerTable::ParameterReplies(uint8_t slot) const {
     const CSpeaker* s = Slot(slot);
     return s ? s->parameterReplies : 0;
 }
 
-bool CDavizezRemote::IsSpeakerLocalDataNew(uint8_t slot) {
+bool SpeakerTable::IsSpeakerLocalDataNew(uint8_t slot) {
     if (slot >= kSpeakers) return false;
     const bool v = localDataNew_[slot] != 0;
     localDataNew_[slot] = 0;
     return v;
 }
 
-void CDavizezRemote::SetSpeakerLocalDataNew(uint8_t slot) {
-    if (slot < kSpeakers) localDirty_[slot] = 1;
-}
-
-int8_t CDavizezRemote::GetSpeakerDevIDn(uint8_t role) const {
+int8_t SpeakerTable::GetSpeakerDevIDn(uint8_t role) const {
     for (uint32_t i = 0; i < speakerCount_ && i < kSpeakers; ++i) {
         const CSpeaker* s = speakerSlots_[i];
         if (s != nullptr && s->Role() == role) return static_cast<int8_t>(i);
@@ -53,7 +62,7 @@ int8_t CDavizezRemote::GetSpeakerDevIDn(uint8_t role) const {
     return -1;
 }
 
-int8_t CDavizezRemote::GetSpeakerDevID(int32_t serial) const {
+int8_t SpeakerTable::GetSpeakerDevID(int32_t serial) const {
     for (uint32_t i = 0; i < speakerCount_ && i < kSpeakers; ++i) {
         const CSpeaker* s = speakerSlots_[i];
         if (s != nullptr && s->serialNo == static_cast<uint32_t>(serial)) return static_cast<int8_t>(i);
@@ -61,44 +70,32 @@ int8_t CDavizezRemote::GetSpeakerDevID(int32_t serial) const {
     return -1;
 }
 
-int32_t CDavizezRemote::GetSpeakerSetupType(uint8_t slot) const {
+int32_t SpeakerTable::GetSpeakerSetupType(uint8_t slot) const {
     const CSpeaker* s = Slot(slot);
     return s ? static_cast<int16_t>(s->values[kParSetup]) : 0;
 }
 
-uint8_t CDavizezRemote::GetSpeakerType(uint8_t slot) const {
+uint8_t SpeakerTable::GetSpeakerType(uint8_t slot) const {
     const CSpeaker* s = Slot(slot);
     return s ? s->Model() : 0;
 }
 
-uint8_t CDavizezRemote::GetSpeakerName(uint8_t slot) const {
+uint8_t SpeakerTable::GetSpeakerName(uint8_t slot) const {
     const CSpeaker* s = Slot(slot);
     return s ? s->Role() : 0;
 }
 
-int32_t CDavizezRemote::GetSpeakerSerialNo(uint8_t slot) const {
+int32_t SpeakerTable::GetSpeakerSerialNo(uint8_t slot) const {
     const CSpeaker* s = Slot(slot);
     return s ? static_cast<int32_t>(s->serialNo) : -1;
 }
 
-bool CDavizezRemote::SpeakerIsMaster(uint8_t slot) const {
+bool SpeakerTable::SpeakerIsMaster(uint8_t slot) const {
     const CSpeaker* s = Slot(slot);
     return s ? s->IsMaster() : false;
 }
 
-void CDavizezRemote::EncodeValues(const CSpeaker& s, uint16_t* out) const {
-    std::memcpy(out, s.values, kParamWords * sizeof(uint16_t));
-}
-
-void CDavizezRemote::EncodeIdentity(const CSpeaker& s, uint16_t* out) const {
-    out[1] = static_cast<uint16_t>(s.serialNo / 10000);
-    out[2] = static_cast<uint16_t>(s.serialNo % 10000);
-    out[3] = s.identityInfo;
-    out[4] = s.identityBits;
-    out[5] = static_cast<uint16_t>(s.listCount);
-}
-
-void CDavizezRemote::UpdateIdentity(CSpeaker& s) {
+void SpeakerTable::UpdateIdentity(CSpeaker& s) {
     const uint16_t* w = group2Staging_;
     s.serialNo = Unsigned14(w[1]) * 10000 + Unsigned14(w[2]);
     s.identityInfo = w[3];
@@ -106,7 +103,7 @@ void CDavizezRemote::UpdateIdentity(CSpeaker& s) {
     s.listCount = static_cast<int16_t>(w[5]);
 }
 
-void CDavizezRemote::UpdateParameters(CSpeaker& s, const uint16_t* w, bool full) {
+void SpeakerTable::UpdateParameters(CSpeaker& s, const uint16_t* w, bool full) {
     bool global = false;
     bool local = false;
     auto plain = [&](std::size_t j, bool& mark) {
@@ -161,16 +158,9 @@ void CDavizezRemote::UpdateParameters(CSpeaker& s, const uint16_t* w, bool full)
     s.sendCursor = 0;
 }
 
-bool CDavizezRemote::HandleReply() {
-    const uint8_t* m = rxMessage_;
+void SpeakerTable::ApplyReply(const uint8_t* m, uint8_t target, bool fromPanel, const char* presetFolder) {
     const std::size_t len = MessageLength(m);
-    const uint8_t device = m[1];
-    const bool fromPanel = device == frame::kBroadcast;
-    if (pendingSpeaker_ >= kSpeakers && !fromPanel) return false;
-    // A front-panel report leaves an outstanding request outstanding.
-    const uint8_t target = fromPanel ? 0 : pendingSpeaker_;
-    if (!fromPanel) pendingSpeaker_ = kNoSpeaker;
-    if (len < 6) return true;  // no group and start byte: nothing to apply
+    if (len < 6) return;  // no group and start byte: nothing to apply
 
     CSpeaker* s = speakerSlots_[target];
     const uint8_t group = m[3];
@@ -195,7 +185,7 @@ bool CDavizezRemote::HandleReply() {
         case 5:
             staging = group5Staging_;
             limit = kGroup5Words;
-            if (s) EncodeBands(*s, staging);
+            if (s) eq::EncodeBands(s->eq, staging);
             break;
         default:
             break;
@@ -221,23 +211,23 @@ bool CDavizezRemote::HandleReply() {
                 UpdateIdentity(*s);
                 break;
             case 5:
-                ApplyBands(*s, group5Staging_);
+                eq::ApplyBands(s->eq, group5Staging_);
+                bandsAwaited_ = 0;
                 break;
             case 7:
-                StorePresetNamesFromReply(start, m + 5, len - 6);
+                StorePresetNamesFromSpeaker(presetFolder, start, m + 5, len - 6);
                 break;
             default:
                 break;
         }
     }
-    return true;
 }
 
 // A speaker's network words are the network's: they go into the master's
 // record even when the speaker's own record held them already (it may have
 // taken them from an earlier reply while the master's record still held what
 // was set before a reset), and a change there raises the network flag.
-void CDavizezRemote::FoldNetworkWords(uint8_t target) {
+void SpeakerTable::FoldNetworkWords(uint8_t target) {
     CSpeaker* master = speakerSlots_[0];
     if (target != 0 && master != nullptr) {
         UpdateParameters(*master, group0Staging_, false);
@@ -247,7 +237,36 @@ void CDavizezRemote::FoldNetworkWords(uint8_t target) {
     }
 }
 
-void CDavizezRemote::BuildSlots() {
+void SpeakerTable::BindMaster() {
+    speakerSlots_[0] = &speakers_[0];
+    slotActive_[0] = 1;
+    speakerCount_ = 1;
+}
+
+void SpeakerTable::Unbind() {
+    for (CSpeaker*& s : speakerSlots_) s = nullptr;
+}
+
+uint16_t SpeakerTable::NetworkMuteMask() const {
+    uint16_t mask = 0;
+    for (const CSpeaker* s : speakerSlots_) {
+        if (s == nullptr) continue;
+        const uint16_t bit = RoleBit(s->Role());
+        if (s->values[kParMute] & bit) mask |= bit;
+    }
+    return mask;
+}
+
+void SpeakerTable::ApplyMuteMask(uint16_t mask) {
+    for (CSpeaker* s : speakerSlots_) {
+        if (s == nullptr) continue;
+        const uint16_t bit = RoleBit(s->Role());
+        s->SetMuteBit(bit, (mask & bit) != 0);
+    }
+    if (CSpeaker* master = speakerSlots_[0]) master->values[kParMute] = mask;
+}
+
+void SpeakerTable::BuildSlots(uint8_t myDeviceId) {
     const CSpeaker* master = speakerSlots_[0];
     if (master == nullptr) return;
     for (std::size_t k = 0; k < kSpeakers && static_cast<int32_t>(speakerCount_) <= master->listCount; ++k) {
@@ -258,7 +277,7 @@ void CDavizezRemote::BuildSlots() {
         const uint16_t* entry = group2Staging_ + kIdentityEntryBase + 4 * k;
         const uint32_t serial = Unsigned14(entry[0]) * 10000 + Unsigned14(entry[1]);
         const uint8_t d = static_cast<uint8_t>(entry[3] & 0xFF);
-        if (!present || role >= kSpeakers || d == myDeviceId_ || IsControllerSerial(serial)) continue;
+        if (!present || role >= kSpeakers || d == myDeviceId || IsControllerSerial(serial)) continue;
         if (d >= kSpeakers) continue;  // no such slot
         CSpeaker* s = speakerSlots_[d];
         if (s == nullptr) {
@@ -277,7 +296,7 @@ void CDavizezRemote::BuildSlots() {
     }
 }
 
-void CDavizezRemote::SelectDemoSetup(uint32_t enable, uint32_t kind) {
+void SpeakerTable::SelectDemoSetup(uint32_t enable, uint32_t kind) {
     uint32_t count = 2;
     uint8_t masterSlot = 0;
     uint16_t setup = 2;
@@ -314,14 +333,18 @@ void CDavizezRemote::SelectDemoSetup(uint32_t enable, uint32_t kind) {
     speakerSlots_[masterSlot]->SetMaster();
 }
 
-uint8_t CDavizezRemote::DemoModel(uint32_t kind, uint8_t role) {
-    const bool sub = role == 4 || role == 8 || role == 9;
-    const bool surround = role >= 5 && role <= 7;
+uint8_t SpeakerTable::DemoModel(uint32_t kind, uint8_t role) {
+    const bool sub = role == NYM_ROLE_C_SUB || role == NYM_ROLE_L_SUB || role == NYM_ROLE_R_SUB;
+    const bool surround = role >= NYM_ROLE_L_SUR && role <= NYM_ROLE_C_SUR;
     switch (kind) {
-        case 2: return sub ? 32 : surround ? 21 : 20;
-        case 3: return role == 4 ? 34 : sub ? 23 : surround ? 24 : 25;
-        case 4: return sub ? 32 : surround ? 31 : 30;
-        default: return sub ? 5 : surround ? 4 : 3;
+        case 2: return sub ? NYM_MODEL_QR212_XLP : surround ? NYM_MODEL_OVAL8 : NYM_MODEL_OVAL10;
+        case 3:
+            return role == NYM_ROLE_C_SUB ? NYM_MODEL_QR112_XLP
+                   : sub                  ? NYM_MODEL_QR12_XLP
+                   : surround             ? NYM_MODEL_VERNIER6
+                                          : NYM_MODEL_VERNIER8;
+        case 4: return sub ? NYM_MODEL_QR212_XLP : surround ? NYM_MODEL_KYTE_DCC : NYM_MODEL_KYTE_DC3;
+        default: return sub ? NYM_MODEL_KEEL1 : surround ? NYM_MODEL_NYM6 : NYM_MODEL_NYM15;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/frame.h"
+#include "engine/include/nymcomm.h"
 
 namespace nym::sim {
 namespace {
@@ -86,12 +87,12 @@ std::string Hex(const uint8_t* bytes, std::size_t n) {
 
 const char* UploadStatusName(uint8_t status) {
     switch (status) {
-    case 0: return "ok";
-    case 1: return "no reply";
-    case 2: return "type does not apply";
-    case 3: return "wrong address";
-    case 4: return "checksum error";
-    case 5: return "block missing";
+    case NYM_UPLOAD_UPDATED: return "ok";
+    case NYM_UPLOAD_NO_REPLY: return "no reply";
+    case NYM_UPLOAD_NOT_FOR_SPEAKER: return "type does not apply";
+    case NYM_UPLOAD_WRONG_ADDRESS: return "wrong address";
+    case NYM_UPLOAD_CHECKSUM_ERROR: return "checksum error";
+    case NYM_UPLOAD_BLOCK_MISSING: return "block missing";
     default: return "failed";
     }
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/include/nymcomm.h"
+
 namespace nym::sim {
 
 inline constexpr int kMaxSpeakers = 18;
@@ -48,7 +50,7 @@ inline constexpr uint16_t kMultiStoreVolume = 0x0200;     // word 8 bit 9
 // Words that are the same on every speaker: a change to one is a change to all.
 bool IsNetworkWord(int index);
 
-enum class RunMode : uint8_t { kLoader = 1, kTest = 2, kNormal = 3 };
+enum class RunMode : uint8_t { kLoader = NYM_RUN_LOADER, kTest = NYM_RUN_TEST, kNormal = NYM_RUN_NORMAL };
 
 struct Version {
     uint8_t major = 0;
@@ -72,11 +74,11 @@ enum class UploadFault : uint8_t {
 };
 
 // Upload status values a speaker reports.
-inline constexpr uint8_t kUploadOk = 0;
-inline constexpr uint8_t kUploadWrongType = 2;
-inline constexpr uint8_t kUploadWrongAddress = 3;
-inline constexpr uint8_t kUploadChecksum = 4;
-inline constexpr uint8_t kUploadBlockMissing = 5;
+inline constexpr uint8_t kUploadOk = NYM_UPLOAD_UPDATED;
+inline constexpr uint8_t kUploadWrongType = NYM_UPLOAD_NOT_FOR_SPEAKER;
+inline constexpr uint8_t kUploadWrongAddress = NYM_UPLOAD_WRONG_ADDRESS;
+inline constexpr uint8_t kUploadChecksum = NYM_UPLOAD_CHECKSUM_ERROR;
+inline constexpr uint8_t kUploadBlockMissing = NYM_UPLOAD_BLOCK_MISSING;
 
 // One speaker's side of the upload in progress.
 struct UploadProgress {
@@ -88,7 +90,7 @@ struct UploadProgress {
     uint32_t received = 0;
     uint8_t nextBlock = 0;
     uint32_t blocks = 0;      // blocks accepted
-    uint8_t status = 0xFF;    // last status reported; 0xFF = none yet
+    uint8_t status = NYM_UPLOAD_NONE;  // last status reported
     bool completed = false;   // the whole image arrived
     std::vector<uint8_t> image;  // the bytes accepted so far
 };

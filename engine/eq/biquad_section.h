@@ -7,17 +7,18 @@
 #include <cstdint>
 
 #include "engine/eq/coefficients.h"
+#include "engine/include/nymcomm.h"
 
 namespace nym::eq {
 
-// Filter types.
-inline constexpr uint32_t kBandOff = 0;
-inline constexpr uint32_t kParametric = 1;
-inline constexpr uint32_t kNotch = 2;
-inline constexpr uint32_t kLowShelf = 3;
-inline constexpr uint32_t kHighShelf = 4;
-inline constexpr uint32_t kLowPass = 5;
-inline constexpr uint32_t kHighPass = 6;
+// Filter types, as the public header names them.
+inline constexpr uint32_t kBandOff = NYM_FILTER_OFF;
+inline constexpr uint32_t kParametric = NYM_FILTER_PARAMETRIC;
+inline constexpr uint32_t kNotch = NYM_FILTER_NOTCH;
+inline constexpr uint32_t kLowShelf = NYM_FILTER_LOW_SHELF;
+inline constexpr uint32_t kHighShelf = NYM_FILTER_HIGH_SHELF;
+inline constexpr uint32_t kLowPass = NYM_FILTER_LOW_PASS;
+inline constexpr uint32_t kHighPass = NYM_FILTER_HIGH_PASS;
 
 class BiquadSection {
 public:

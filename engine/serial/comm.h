@@ -10,20 +10,21 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/include/nymcomm.h"
 #include "engine/serial/line_errors.h"
 #include "engine/serial/port.h"
 
 namespace nym::serial {
 
 // Bits of the accumulated line-error mask (CommGetComPortErrorState).
-inline constexpr uint32_t kLineErrRxOverflow = 0x01;  // driver buffer overrun
-inline constexpr uint32_t kLineErrOverrun = 0x02;
-inline constexpr uint32_t kLineErrParity = 0x04;
-inline constexpr uint32_t kLineErrFrame = 0x08;
-inline constexpr uint32_t kLineErrBreak = 0x10;
-inline constexpr uint32_t kLineErrTxFull = 0x0100;  // a write was cut short after kWriteTimeoutMs
-inline constexpr uint32_t kLineErrPortBusy = 0x4000;  // an Open failed: someone else holds the port
-inline constexpr uint32_t kLineErrDevice = 0x8000;  // the device failed (unplugged)
+inline constexpr uint32_t kLineErrRxOverflow = NYM_PORT_ERROR_RX_OVERFLOW;  // driver buffer overrun
+inline constexpr uint32_t kLineErrOverrun = NYM_PORT_ERROR_OVERRUN;
+inline constexpr uint32_t kLineErrParity = NYM_PORT_ERROR_PARITY;
+inline constexpr uint32_t kLineErrFrame = NYM_PORT_ERROR_FRAMING;
+inline constexpr uint32_t kLineErrBreak = NYM_PORT_ERROR_BREAK;
+inline constexpr uint32_t kLineErrTxFull = NYM_PORT_ERROR_WRITE_CUT;  // a write was cut short after kWriteTimeoutMs
+inline constexpr uint32_t kLineErrPortBusy = NYM_PORT_ERROR_BUSY;  // an Open failed: someone else holds the port
+inline constexpr uint32_t kLineErrDevice = NYM_PORT_ERROR_DEVICE;  // the device failed (unplugged)
 
 // COM numbers that CountPorts tries.
 inline constexpr uint16_t kMaxPorts = 20;

@@ -17,7 +17,7 @@ MemoryLink::MemoryLink(const std::string& builtin, uint32_t startMs) : clock_(st
 
 MemoryLink::~MemoryLink() {
     CommDisconnect(h);
-    if (CDavizezRemote* r = instances::Find(h)) r->UsePort(nullptr);
+    if (EngineInstance* r = instances::Find(h)) r->UsePort(nullptr);
 }
 
 void MemoryLink::Deliver(const Bytes& bytes) {

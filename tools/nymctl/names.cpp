@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "engine/firmware_file.h"
+#include "engine/include/nymcomm.h"
 
 namespace nym::ctl {
 namespace {
@@ -51,16 +52,16 @@ const char* ModelName(int code) { return ImageTypeName(static_cast<uint32_t>(cod
 
 const char* UploadStatusText(int status) {
     switch (status) {
-    case 0: return "updated successfully";
-    case 1: return "no reply";
-    case 2: return "not loaded: software type does not apply to this speaker";
-    case 3: return "not loaded: wrong address";
-    case 4: return "not loaded: checksum error";
-    case 5: return "not loaded: block missing";
+    case NYM_UPLOAD_UPDATED: return "updated successfully";
+    case NYM_UPLOAD_NO_REPLY: return "no reply";
+    case NYM_UPLOAD_NOT_FOR_SPEAKER: return "not loaded: software type does not apply to this speaker";
+    case NYM_UPLOAD_WRONG_ADDRESS: return "not loaded: wrong address";
+    case NYM_UPLOAD_CHECKSUM_ERROR: return "not loaded: checksum error";
+    case NYM_UPLOAD_BLOCK_MISSING: return "not loaded: block missing";
     default: return "failed to be loaded";
     }
 }
 
-bool UploadStatusOk(int status) { return status == 0 || status == 2; }
+bool UploadStatusOk(int status) { return status == NYM_UPLOAD_UPDATED || status == NYM_UPLOAD_NOT_FOR_SPEAKER; }
 
 }  // namespace nym::ctl

@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "engine/include/nymcomm.h"
+
 namespace nym::ctl {
 
 // One entry of a choice list: its label and the word the speakers hold.
@@ -16,9 +18,24 @@ struct Choice {
 };
 
 inline constexpr Choice kRoles[] = {
-    {"No task", 0},  {"L Front", 1},  {"R Front", 2},  {"Center", 3},   {"(C) Sub", 4},   {"L Sur", 5},
-    {"R Sur", 6},    {"C Sur", 7},    {"L Sub", 8},    {"R Sub", 9},    {"LsChain", 10},  {"RsChain", 11},
-    {"L Inner", 12}, {"R Inner", 13}, {"Custom1", 14}, {"Custom2", 15}, {"Custom3", 16},  {"Custom4", 17},
+    {"No task", NYM_ROLE_NONE},
+    {"L Front", NYM_ROLE_L_FRONT},
+    {"R Front", NYM_ROLE_R_FRONT},
+    {"Center", NYM_ROLE_CENTER},
+    {"(C) Sub", NYM_ROLE_C_SUB},
+    {"L Sur", NYM_ROLE_L_SUR},
+    {"R Sur", NYM_ROLE_R_SUR},
+    {"C Sur", NYM_ROLE_C_SUR},
+    {"L Sub", NYM_ROLE_L_SUB},
+    {"R Sub", NYM_ROLE_R_SUB},
+    {"LsChain", NYM_ROLE_LS_CHAIN},
+    {"RsChain", NYM_ROLE_RS_CHAIN},
+    {"L Inner", NYM_ROLE_L_INNER},
+    {"R Inner", NYM_ROLE_R_INNER},
+    {"Custom1", NYM_ROLE_CUSTOM1},
+    {"Custom2", NYM_ROLE_CUSTOM2},
+    {"Custom3", NYM_ROLE_CUSTOM3},
+    {"Custom4", NYM_ROLE_CUSTOM4},
 };
 
 inline constexpr Choice kSetups[] = {
@@ -43,7 +60,9 @@ inline constexpr Choice kSensitivities[] = {
 };
 
 inline constexpr Choice kRoomPositions[] = {
-    {"Neutral", 0}, {"Wall", 1}, {"Corner", 2}, {"Console", 3}, {"Console Wall", 4}, {"Console Corner", 5},
+    {"Neutral", NYM_POSITION_NEUTRAL},   {"Wall", NYM_POSITION_WALL},
+    {"Corner", NYM_POSITION_CORNER},     {"Console", NYM_POSITION_CONSOLE},
+    {"Console Wall", NYM_POSITION_CONSOLE_WALL}, {"Console Corner", NYM_POSITION_CONSOLE_CORNER},
 };
 
 // Bit 0 pink noise, bit 1 the auxiliary signal.
@@ -52,7 +71,9 @@ inline constexpr Choice kTestSignals[] = {{"off", 0}, {"pink", 1}, {"aux", 2}, {
 inline constexpr Choice kLevelSources[] = {{"fader", 0}, {"ref1", 1}, {"ref2", 2}, {"ref3", 3}};
 
 inline constexpr Choice kFilterTypes[] = {
-    {"Band Off", 0}, {"Parametric", 1}, {"Notch", 2}, {"Low Shelf", 3}, {"High Shelf", 4}, {"Low Pass", 5}, {"High Pass", 6},
+    {"Band Off", NYM_FILTER_OFF},          {"Parametric", NYM_FILTER_PARAMETRIC}, {"Notch", NYM_FILTER_NOTCH},
+    {"Low Shelf", NYM_FILTER_LOW_SHELF},   {"High Shelf", NYM_FILTER_HIGH_SHELF}, {"Low Pass", NYM_FILTER_LOW_PASS},
+    {"High Pass", NYM_FILTER_HIGH_PASS},
 };
 
 // The label of value, or nullptr when the list has none.

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/include/nymcomm.h"
 #include "tools/nymctl/args.h"
 
 namespace nym::ctl {
@@ -122,7 +123,7 @@ private:
 };
 
 // The port error bit of a failed device (CommGetComPortErrorState).
-inline constexpr int32_t kDeviceFailed = 0x8000;
+inline constexpr int32_t kDeviceFailed = NYM_PORT_ERROR_DEVICE;
 
 // Milliseconds of a monotonic clock.
 uint64_t NowMs();

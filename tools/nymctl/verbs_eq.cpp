@@ -21,7 +21,6 @@ namespace nym::ctl {
 namespace {
 
 constexpr int kBands = 4;
-constexpr uint32_t kReadBackBit = 0x0002;  // word 30: the speaker reports its bands
 
 bool IsShelf(int type) { return type == 3 || type == 4; }
 
@@ -96,7 +95,7 @@ int Open(Session& session, const Args& args, uint8_t& slot, bool warnDefaults) {
     if (session.demo()) return kOk;
     if (const int rc = session.ReadSpeaker(slot); rc != kOk) return rc;
     const int32_t h = session.handle();
-    if ((CommGetParameter(h, slot, 30) & kReadBackBit) == 0) {
+    if ((CommGetParameter(h, slot, NYM_WORD_SUB_FLAGS) & NYM_SUB_FLAG_EXTENDED) == 0) {
         if (warnDefaults)
             std::fprintf(stderr, "nymctl: warning: slot %u cannot report its bands; the engine's default bands "
                                  "stand for the others\n", slot);

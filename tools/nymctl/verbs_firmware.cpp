@@ -246,7 +246,7 @@ int RunMode(const Args& args) {
     // the instance had before, normal mode; on the way it shows who answers.
     uint32_t serial = 0;
     uint8_t components[12];
-    CommSetRunMode(h, 3);  // no port is open: nothing is sent yet
+    CommSetRunMode(h, NYM_RUN_NORMAL);  // no port is open: nothing is sent yet
     const bool answered = CommGetVersion(h, &serial, nullptr, nullptr, components, p, 1);
     std::printf("normal mode sent to every speaker on COM%u%s\n", p,
                 answered ? "" : " (no speaker answered in loader mode)");

@@ -135,7 +135,7 @@ int Scan(const Args& args) {
         if (busy == nullptr) busy = &entry;
     }
     const int32_t count = CommGetNumberOfPorts(h);
-    if (count == 0 || !CommInitConnect(h, 0, 4)) {
+    if (count == 0 || !CommInitConnect(h, 0, NYM_SEARCH_ALL)) {
         if (busy != nullptr) return BusyPort(busy->first, busy->second.device);
         return Fail(kNoPort, "no serial ports (set NYM_COM<n> or plug in an adapter)");
     }
@@ -150,9 +150,9 @@ int Scan(const Args& args) {
         const bool connected = CommGetConnectState(h, &port, &state, &step);
         if (port != lastPort || state != lastState) {
             switch (state) {
-            case 2:
-            case 3: std::printf("COM%u: listening for the bus token\n", port); break;
-            case 4: std::printf("COM%u: bus token seen, connecting\n", port); break;
+            case NYM_CONNECT_LISTENING:
+            case NYM_CONNECT_SCANNING: std::printf("COM%u: listening for the bus token\n", port); break;
+            case NYM_CONNECT_HANDSHAKE: std::printf("COM%u: bus token seen, connecting\n", port); break;
             default: break;
             }
             lastPort = port;
@@ -163,15 +163,15 @@ int Scan(const Args& args) {
             CommDisconnect(h);
             return kOk;
         }
-        if (state == 6) {
+        if (state == NYM_CONNECT_NO_SPEAKERS) {
             if (busy != nullptr) return BusyPort(busy->first, busy->second.device);
             return Fail(kNoSpeakers, "no speakers found on COM1 to COM%d", count);
         }
         // A failed tick resets the step, so the one before names the wait.
-        if (state == 7)
+        if (state == NYM_CONNECT_HANDSHAKE_FAILED)
             return Fail(kConnectionLost, "handshake failed on COM%u: no reply while waiting for %s (step %u)", port,
                         HandshakeWait(lastStep), lastStep);
-        if (state == 8) return Fail(kConnectionLost, "connection lost on COM%u", port);
+        if (state == NYM_CONNECT_LOST) return Fail(kConnectionLost, "connection lost on COM%u", port);
         lastStep = step;
         // While listening each call reads one byte, so call often.
         SleepMs(state == 4 ? Session::kTickMs / 2 : 1);
@@ -305,7 +305,7 @@ int Watch(const Args& args) {
             // A report that changes no value shown here is still a report:
             // while a reference level is the source, the volume shows it.
             if (printed == 0) {
-                const int32_t source = CommGetStoredVolume(h, 3);  // the level source
+                const int32_t source = CommGetStoredVolume(h, NYM_WORD_VOLUME_SELECTOR);  // the level source
                 if (source >= 1 && source <= 3) {
                     std::printf("%9.3f  volume reported; the level source is ref%d, so volume stays %s\n", seconds,
                                 source, FormatValue(*FindParameter("volume"), CommGetVolume(h), true).c_str());

@@ -31,7 +31,7 @@ std::optional<int> PresetNumber(const Args& args, const char* verb, std::size_t 
     return static_cast<int>(*n);
 }
 
-bool Locked(int32_t h, int preset) { return preset <= kLockablePresets && ((CommGetLock(h, 2, 0) >> (preset - 1)) & 1); }
+bool Locked(int32_t h, int preset) { return preset <= kLockablePresets && ((CommGetLock(h, NYM_LOCK_PRESETS, 0) >> (preset - 1)) & 1); }
 
 }  // namespace
 
