@@ -1,4 +1,4 @@
-#include "editor/choice_tables.h"
+#include "model/choice_tables.h"
 
 #include <array>
 

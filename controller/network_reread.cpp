@@ -2,8 +2,8 @@
 // the panel's back: a reset, or a speaker's new monitor task.
 #include <chrono>
 
-#include "editor/nym_installer_dlg.h"
-#include "tabs/speaker_names.h"
+#include "controller/nym_installer_dlg.h"
+#include "model/speaker_names.h"
 #include "engine/include/nymcomm.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "editor/param_info.h"
+#include "model/param_info.h"
 
 #include <algorithm>
 #include <cmath>

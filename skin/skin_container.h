@@ -12,7 +12,7 @@
 #include <QPixmap>
 #include <QString>
 
-#include "panel/skin_layout.h"
+#include "skin/skin_layout.h"
 
 namespace nym {
 
@@ -88,8 +88,8 @@ private:
     bool useSkinFolder_ = false;
 };
 
-// The application's skin: the 68 ids of panel/skin_ids.h in their order, and
-// the layout table of panel/skin_layout.h. The environment variable
+// The application's skin: the 68 ids of skin/skin_ids.h in their order, and
+// the layout table of skin/skin_layout.h. The environment variable
 // NYM_SKIN_DIR, when set and not empty, sets the skin folder and turns it on.
 class CQMXNymSoftGUIContainer final : public CQMXGUIContainerInterface {
 public:

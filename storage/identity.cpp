@@ -1,4 +1,4 @@
-#include "app/identity.h"
+#include "storage/identity.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,11 +1,11 @@
-#include "editor/eq_links.h"
+#include "storage/eq_links.h"
 
 #include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string_view>
 
-#include "app/atomic_file.h"
+#include "storage/atomic_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "panel/skin_container.h"
+#include "skin/skin_container.h"
 
 #include <unistd.h>
 
@@ -16,7 +16,7 @@
 #include <QString>
 
 #include "engine/regular_file.h"
-#include "panel/skin_ids.h"
+#include "skin/skin_ids.h"
 #include "widgets/toolkit/bitmaps.h"
 
 namespace nym {

@@ -4,10 +4,10 @@
 
 #include <QColor>
 
-#include "editor/bass_management.h"
-#include "editor/choice_tables.h"
-#include "editor/nym_installer_dlg.h"
-#include "editor/panel_tags.h"
+#include "model/bass_management.h"
+#include "model/choice_tables.h"
+#include "controller/nym_installer_dlg.h"
+#include "model/panel_tags.h"
 #include "engine/include/nymcomm.h"
 
 namespace {

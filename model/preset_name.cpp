@@ -1,4 +1,4 @@
-#include "editor/preset_name.h"
+#include "model/preset_name.h"
 
 #include <cstdio>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/atomic_file.h"
-#include "app/data_file.h"
+#include "storage/atomic_file.h"
+#include "storage/data_file.h"
 
 namespace nym {
 

@@ -1,16 +1,16 @@
-#include "editor/nym_soft_gui_editor.h"
+#include "app/nym_soft_gui_editor.h"
 
 #include <QTimer>
 
 #include "app/about_view.h"
 #include "app/main_window.h"
-#include "editor/nym_installer_dlg.h"
-#include "editor/panel_tags.h"
-#include "editor/param_info.h"
+#include "controller/nym_installer_dlg.h"
+#include "model/panel_tags.h"
+#include "model/param_info.h"
 #include "panel/ctrl_set.h"
-#include "panel/skin_container.h"
-#include "panel/skin_ids.h"
-#include "panel/skin_layout.h"
+#include "skin/skin_container.h"
+#include "skin/skin_ids.h"
+#include "skin/skin_layout.h"
 #include "widgets/param_box.h"
 #include "widgets/toolkit/option_menu.h"
 #include "widgets/toolkit/text_edit.h"

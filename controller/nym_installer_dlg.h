@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/data_file.h"
-#include "app/settings.h"
-#include "editor/ctrl_set_interface.h"
-#include "editor/eq_links.h"
-#include "editor/panel_state.h"
-#include "editor/speaker_data.h"
+#include "storage/data_file.h"
+#include "storage/settings.h"
+#include "controller/ctrl_set_interface.h"
+#include "storage/eq_links.h"
+#include "model/panel_state.h"
+#include "model/speaker_data.h"
 
 class QTimer;
 

@@ -1,10 +1,10 @@
-#include "tabs/speaker_names.h"
+#include "model/speaker_names.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 
-#include "editor/speaker_data.h"
+#include "model/speaker_data.h"
 
 namespace nym {
 

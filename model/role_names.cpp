@@ -1,4 +1,4 @@
-#include "panel/role_names.h"
+#include "model/role_names.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "editor/pause.h"
+#include "controller/pause.h"
 
 #include <QEventLoop>
 #include <QTimer>

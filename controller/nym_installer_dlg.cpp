@@ -1,4 +1,4 @@
-#include "editor/nym_installer_dlg.h"
+#include "controller/nym_installer_dlg.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,13 +7,13 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include "app/messages.h"
-#include "editor/bass_management.h"
-#include "editor/choice_tables.h"
-#include "editor/com_port_dialog_interface.h"
-#include "editor/panel_tags.h"
-#include "editor/pause.h"
-#include "tabs/speaker_names.h"
+#include "storage/messages.h"
+#include "model/bass_management.h"
+#include "model/choice_tables.h"
+#include "controller/com_port_dialog_interface.h"
+#include "model/panel_tags.h"
+#include "controller/pause.h"
+#include "model/speaker_names.h"
 #include "engine/include/nymcomm.h"
 
 namespace {

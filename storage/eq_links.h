@@ -12,7 +12,7 @@
 
 #include <QColor>
 
-#include "app/data_file.h"
+#include "storage/data_file.h"
 
 inline constexpr int kLinkGroups = 3;
 inline constexpr int kLinkMembers = 18;

@@ -1,4 +1,4 @@
-#include "editor/panel_state.h"
+#include "model/panel_state.h"
 
 namespace {
 constexpr std::array<SetupLayout, 16> kSetupLayouts = {{

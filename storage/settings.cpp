@@ -1,6 +1,6 @@
-#include "app/settings.h"
+#include "storage/settings.h"
 
-#include "app/atomic_file.h"
+#include "storage/atomic_file.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The four speaker tabs.
-#include "panel/speaker_tab.h"
+#include "panel/speaker_tab_factory.h"
 
-#include "panel/skin_container.h"
+#include "skin/skin_container.h"
 #include "tabs/speaker_eq_tab.h"
 #include "tabs/speaker_firmware_tab.h"
 #include "tabs/speaker_log_tab.h"

@@ -4,14 +4,14 @@
 #include <QGuiApplication>
 #include <QTimer>
 
-#include "app/messages.h"
+#include "storage/messages.h"
 
-#include "editor/bass_management.h"
-#include "editor/choice_tables.h"
-#include "editor/nym_installer_dlg.h"
-#include "editor/panel_tags.h"
-#include "editor/preset_name.h"
-#include "tabs/speaker_names.h"
+#include "model/bass_management.h"
+#include "model/choice_tables.h"
+#include "controller/nym_installer_dlg.h"
+#include "model/panel_tags.h"
+#include "model/preset_name.h"
+#include "model/speaker_names.h"
 #include "engine/include/nymcomm.h"
 
 namespace {

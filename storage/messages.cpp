@@ -1,4 +1,4 @@
-#include "app/messages.h"
+#include "storage/messages.h"
 
 #include <QMessageBox>
 

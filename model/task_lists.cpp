@@ -1,4 +1,4 @@
-#include "tabs/task_lists.h"
+#include "model/task_lists.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/data_file.h"
+#include "storage/data_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/atomic_file.h"
+#include "storage/atomic_file.h"
 #include "engine/regular_file.h"
 
 namespace nym {
