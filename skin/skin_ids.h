@@ -15,7 +15,7 @@ inline constexpr int kBitmapIds[] = {
 inline constexpr int kBitmapCount = static_cast<int>(sizeof kBitmapIds / sizeof kBitmapIds[0]);
 static_assert(kBitmapCount == 68, "the skin loader loads 68 bitmaps");
 
-// Ids with a role (DESIGN.md, "The skin", has the whole table with sizes).
+// Ids with a role (docs/skin.md, "Bitmap ids", has the whole table with sizes).
 enum BitmapId : int {
     kBackground = 511,        // window background; its size is the window's client size
     kAboutBackground = 900,   // the about view

@@ -3,7 +3,7 @@
 // window coordinates (left, top, right, bottom; right and bottom 0 where only a
 // position is given). The skin generator draws the background (bitmap 511)
 // from the same table, so the regions it paints and the rectangles the panel
-// places its controls in cannot drift apart. DESIGN.md ("The skin") documents it.
+// places its controls in cannot drift apart. docs/skin.md ("Layout table") documents it.
 #include <cstdint>
 
 namespace nym::skin {

@@ -1,7 +1,7 @@
 #pragma once
 // The application's identity for Qt: name "NYM Control", organisation
 // "Morvane", the project version. With it QStandardPaths' AppDataLocation is
-// the data folder of DESIGN.md, and the desktop matches the window to
+// the data folder (docs/data-files.md), and the desktop matches the window to
 // nym-control.desktop.
 namespace nym {
 
