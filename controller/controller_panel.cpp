@@ -8,7 +8,7 @@
 #include "model/choice_tables.h"
 #include "controller/nym_installer_dlg.h"
 #include "model/panel_tags.h"
-#include "engine/include/nymcomm.h"
+#include "nymcomm.h"
 
 namespace {
 constexpr int32_t kPresetCount = 32;

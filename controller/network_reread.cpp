@@ -4,7 +4,7 @@
 
 #include "controller/nym_installer_dlg.h"
 #include "model/speaker_names.h"
-#include "engine/include/nymcomm.h"
+#include "nymcomm.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "model/panel_tags.h"
 #include "controller/pause.h"
 #include "model/speaker_names.h"
-#include "engine/include/nymcomm.h"
+#include "nymcomm.h"
 
 namespace {
 

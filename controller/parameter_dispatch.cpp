@@ -12,7 +12,7 @@
 #include "model/panel_tags.h"
 #include "model/preset_name.h"
 #include "model/speaker_names.h"
-#include "engine/include/nymcomm.h"
+#include "nymcomm.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "model/speaker_names.h"
 #include "controller/nym_installer_dlg.h"
 #include "model/speaker_data.h"
-#include "engine/include/nymcomm.h"
+#include "nymcomm.h"
 #include "tabs/interactive_graph.h"
 #include "widgets/kick_text_button.h"
 #include "widgets/on_off_text_button.h"

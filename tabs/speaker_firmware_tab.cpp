@@ -13,7 +13,7 @@
 #include "storage/messages.h"
 #include "controller/nym_installer_dlg.h"
 #include "model/speaker_data.h"
-#include "engine/include/nymcomm.h"
+#include "nymcomm.h"
 #include "skin/skin_container.h"
 #include "tabs/firmware_progress.h"
 #include "widgets/kick_text_button.h"

@@ -9,7 +9,7 @@
 #include "storage/atomic_file.h"
 #include "controller/nym_installer_dlg.h"
 #include "model/speaker_data.h"
-#include "engine/include/nymcomm.h"
+#include "nymcomm.h"
 #include "skin/skin_container.h"
 #include "tabs/parameter_listing.h"
 #include "model/speaker_names.h"

@@ -5,7 +5,7 @@
 
 #include "controller/nym_installer_dlg.h"
 #include "model/speaker_data.h"
-#include "engine/include/nymcomm.h"
+#include "nymcomm.h"
 #include "skin/skin_container.h"
 #include "skin/skin_layout.h"
 #include "model/speaker_names.h"
