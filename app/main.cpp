@@ -12,11 +12,11 @@
 #include <QThread>
 #include <QTimer>
 
-#include "app/identity.h"
+#include "storage/identity.h"
 #include "app/main_window.h"
 #include "app/vector_state.h"
-#include "editor/nym_installer_dlg.h"
-#include "editor/nym_soft_gui_editor.h"
+#include "controller/nym_installer_dlg.h"
+#include "app/nym_soft_gui_editor.h"
 #include "panel/port_device.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <QElapsedTimer>
 
 #include "bench/qt_bench_main.h"
-#include "editor/com_port_dialog_interface.h"
-#include "editor/ctrl_set_interface.h"
-#include "editor/nym_installer_dlg.h"
+#include "controller/com_port_dialog_interface.h"
+#include "controller/ctrl_set_interface.h"
+#include "controller/nym_installer_dlg.h"
 #include "sim/builtin.h"
 #include "sim/simulator.h"
 

@@ -13,7 +13,7 @@
 #include <QWindow>
 
 #include "bench/qt_bench_main.h"
-#include "editor/speaker_data.h"
+#include "model/speaker_data.h"
 #include "engine/include/nymcomm.h"
 #include "sim/builtin.h"
 #include "sim/simulator.h"

@@ -27,10 +27,10 @@
 #include <QTimer>
 
 #include "app/main_window.h"
-#include "app/messages.h"
-#include "editor/nym_installer_dlg.h"
-#include "editor/nym_soft_gui_editor.h"
-#include "editor/panel_tags.h"
+#include "storage/messages.h"
+#include "controller/nym_installer_dlg.h"
+#include "app/nym_soft_gui_editor.h"
+#include "model/panel_tags.h"
 #include "engine/speaker.h"
 #include "tests/support/pty.h"
 #include "tests/support/sim_harness.h"

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "app/messages.h"
+#include "storage/messages.h"
 #include "bench/qt_bench_main.h"
 #include "engine/include/nymcomm.h"
 #include "sim/builtin.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "editor/com_port_dialog_interface.h"
+#include "controller/com_port_dialog_interface.h"
 #include "widgets/toolkit/control.h"
 #include "widgets/toolkit/view_container.h"
 

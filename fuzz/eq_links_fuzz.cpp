@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/eq_links.h"
+#include "storage/eq_links.h"
 
 namespace {
 

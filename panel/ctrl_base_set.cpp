@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "editor/param_info.h"
+#include "model/param_info.h"
 #include "widgets/toolkit/control.h"
 
 namespace nym {

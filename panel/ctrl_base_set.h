@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <map>
 
-#include "editor/ctrl_set_interface.h"
+#include "controller/ctrl_set_interface.h"
 
 class QWidget;
 

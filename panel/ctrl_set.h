@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "panel/ctrl_base_set.h"
-#include "panel/speaker_tab.h"
+#include "panel/speaker_tab_factory.h"
 
 class CNymInstallerDlg;
 class QLabel;

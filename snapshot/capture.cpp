@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/include/nymcomm.h"
+#include "nymcomm.h"
 #include "snapshot/eq_links_file.h"
 #include "snapshot/words.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/include/nymcomm.h"
+#include "nymcomm.h"
 
 namespace nym::snapshot {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/eq/response.h"
-#include "engine/include/nymcomm.h"
+#include "nymcomm.h"
 
 namespace nym::eq_tab {
 

@@ -1,6 +1,6 @@
 #include "tabs/firmware_texts.h"
 
-#include "tabs/speaker_names.h"
+#include "model/speaker_names.h"
 
 namespace nym {
 namespace {

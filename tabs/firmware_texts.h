@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "engine/include/nymcomm.h"
+#include "nymcomm.h"
 
 namespace nym {
 

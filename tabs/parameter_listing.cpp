@@ -3,8 +3,8 @@
 #include <array>
 #include <cstddef>
 
-#include "editor/speaker_data.h"
-#include "tabs/speaker_names.h"
+#include "model/speaker_data.h"
+#include "model/speaker_names.h"
 
 namespace nym {
 

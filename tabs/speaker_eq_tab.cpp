@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/eq_links.h"
-#include "tabs/speaker_names.h"
-#include "editor/nym_installer_dlg.h"
-#include "editor/speaker_data.h"
-#include "engine/include/nymcomm.h"
+#include "storage/eq_links.h"
+#include "model/speaker_names.h"
+#include "controller/nym_installer_dlg.h"
+#include "model/speaker_data.h"
+#include "nymcomm.h"
 #include "tabs/interactive_graph.h"
 #include "widgets/kick_text_button.h"
 #include "widgets/on_off_text_button.h"

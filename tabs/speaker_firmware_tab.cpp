@@ -10,11 +10,11 @@
 #include <cstring>
 #include <string>
 
-#include "app/messages.h"
-#include "editor/nym_installer_dlg.h"
-#include "editor/speaker_data.h"
-#include "engine/include/nymcomm.h"
-#include "panel/skin_container.h"
+#include "storage/messages.h"
+#include "controller/nym_installer_dlg.h"
+#include "model/speaker_data.h"
+#include "nymcomm.h"
+#include "skin/skin_container.h"
 #include "tabs/firmware_progress.h"
 #include "widgets/kick_text_button.h"
 #include "widgets/multi_line_display.h"

@@ -6,13 +6,13 @@
 #include <QScrollBar>
 #include <QUrl>
 
-#include "app/atomic_file.h"
-#include "editor/nym_installer_dlg.h"
-#include "editor/speaker_data.h"
-#include "engine/include/nymcomm.h"
-#include "panel/skin_container.h"
+#include "storage/atomic_file.h"
+#include "controller/nym_installer_dlg.h"
+#include "model/speaker_data.h"
+#include "nymcomm.h"
+#include "skin/skin_container.h"
 #include "tabs/parameter_listing.h"
-#include "tabs/speaker_names.h"
+#include "model/speaker_names.h"
 #include "widgets/kick_text_button.h"
 #include "widgets/multi_line_display.h"
 #include "widgets/toolkit/fonts.h"

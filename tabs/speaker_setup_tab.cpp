@@ -3,13 +3,13 @@
 #include <cmath>
 #include <numeric>
 
-#include "editor/nym_installer_dlg.h"
-#include "editor/speaker_data.h"
-#include "engine/include/nymcomm.h"
-#include "panel/skin_container.h"
-#include "panel/skin_layout.h"
-#include "tabs/speaker_names.h"
-#include "tabs/task_lists.h"
+#include "controller/nym_installer_dlg.h"
+#include "model/speaker_data.h"
+#include "nymcomm.h"
+#include "skin/skin_container.h"
+#include "skin/skin_layout.h"
+#include "model/speaker_names.h"
+#include "model/task_lists.h"
 #include "widgets/on_off_text_button.h"
 #include "widgets/param_box.h"
 #include "widgets/toolkit/fonts.h"

@@ -25,8 +25,8 @@
 #include <functional>
 #include <map>
 
-#include "panel/skin_ids.h"
-#include "panel/skin_layout.h"
+#include "skin/skin_ids.h"
+#include "skin/skin_layout.h"
 #include "png_writer.h"
 #include "widgets/toolkit/palette.h"
 

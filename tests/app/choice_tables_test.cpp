@@ -2,7 +2,7 @@
 // same entry, and indices outside a list give no value.
 #include <gtest/gtest.h>
 
-#include "editor/choice_tables.h"
+#include "model/choice_tables.h"
 
 namespace nym::test {
 namespace {

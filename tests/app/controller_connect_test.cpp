@@ -8,8 +8,8 @@
 #include <QWindow>
 
 #include "support/controller_fixture.h"
-#include "editor/panel_state.h"
-#include "editor/panel_tags.h"
+#include "model/panel_state.h"
+#include "model/panel_tags.h"
 
 namespace nym::test {
 namespace {

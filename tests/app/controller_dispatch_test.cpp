@@ -7,9 +7,9 @@
 #include <QWindow>
 
 #include "support/controller_fixture.h"
-#include "editor/bass_management.h"
-#include "editor/panel_state.h"
-#include "editor/panel_tags.h"
+#include "model/bass_management.h"
+#include "model/panel_state.h"
+#include "model/panel_tags.h"
 #include "tests/support/sim_link.h"
 
 namespace nym::test {

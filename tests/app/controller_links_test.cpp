@@ -1,7 +1,7 @@
 // Link groups from the panel: marks into groups, colours, the file written on
 // the next tick and read back on the next start.
 #include "support/controller_fixture.h"
-#include "editor/panel_tags.h"
+#include "model/panel_tags.h"
 
 namespace nym::test {
 namespace {

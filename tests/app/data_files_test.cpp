@@ -12,7 +12,7 @@
 
 #include <QLabel>
 
-#include "editor/panel_tags.h"
+#include "model/panel_tags.h"
 #include "support/controller_fixture.h"
 #include "support/panel_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "tabs/eq_band_values.h"
-#include "tabs/speaker_names.h"
+#include "model/speaker_names.h"
 #include "tabs/graph_axis.h"
 
 namespace nym {

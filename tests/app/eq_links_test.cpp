@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/eq_links.h"
+#include "storage/eq_links.h"
 #include "tests/support/temp_dir.h"
 
 namespace nym::test {

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/software_dlg.h"
-#include "editor/speaker_data.h"
+#include "model/speaker_data.h"
 #include "engine/include/nymcomm.h"
 #include "support/controller_fixture.h"
 #include "tabs/firmware_progress.h"

@@ -24,10 +24,10 @@
 #include <QTimer>
 
 #include "app/about_view.h"
-#include "panel/skin_container.h"
-#include "app/identity.h"
+#include "skin/skin_container.h"
+#include "storage/identity.h"
 #include "app/main_window.h"
-#include "app/settings.h"
+#include "storage/settings.h"
 #include "engine/version.h"
 #include "support/panel_fixture.h"
 #include "widgets/kick_text_button.h"

@@ -14,7 +14,7 @@
 #include <QTimer>
 
 #include "dialogs/com_port_dlg.h"
-#include "editor/panel_tags.h"
+#include "model/panel_tags.h"
 #include "panel/network_overview.h"
 #include "engine/include/nymcomm.h"
 #include "support/panel_fixture.h"

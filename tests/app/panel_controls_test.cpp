@@ -13,13 +13,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include "editor/eq_links.h"
-#include "editor/panel_state.h"
-#include "editor/panel_tags.h"
+#include "storage/eq_links.h"
+#include "model/panel_state.h"
+#include "model/panel_tags.h"
 #include "panel/ctrl_set.h"
 #include "panel/fader_scale.h"
 #include "panel/network_overview.h"
-#include "panel/skin_container.h"
+#include "skin/skin_container.h"
 #include "tabs/speaker_log_tab.h"
 #include "support/panel_fixture.h"
 #include "tests/support/sim_link.h"

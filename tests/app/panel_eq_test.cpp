@@ -8,7 +8,7 @@
 
 #include <QTest>
 
-#include "editor/panel_tags.h"
+#include "model/panel_tags.h"
 #include "engine/eq/payload.h"
 #include "support/eq_frames.h"
 #include "support/panel_fixture.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "editor/param_info.h"
+#include "model/param_info.h"
 
 namespace nym {
 namespace {

@@ -22,9 +22,9 @@
 #include <random>
 #include <string>
 
-#include "app/atomic_file.h"
-#include "app/data_file.h"
-#include "app/settings.h"
+#include "storage/atomic_file.h"
+#include "storage/data_file.h"
+#include "storage/settings.h"
 #include "tests/support/temp_dir.h"
 
 namespace nym {

@@ -11,7 +11,7 @@
 
 #include "support/tab_fixture.h"
 #include "tabs/speaker_setup_tab.h"
-#include "tabs/task_lists.h"
+#include "model/task_lists.h"
 #include "widgets/toolkit/text_edit.h"
 #include "tests/support/sim_link.h"
 #include "widgets/on_off_text_button.h"

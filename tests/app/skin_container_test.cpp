@@ -20,9 +20,9 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "panel/skin_container.h"
-#include "panel/skin_ids.h"
-#include "panel/skin_layout.h"
+#include "skin/skin_container.h"
+#include "skin/skin_ids.h"
+#include "skin/skin_layout.h"
 #include "tests/support/temp_dir.h"
 
 namespace nym {

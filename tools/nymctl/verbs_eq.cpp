@@ -323,7 +323,7 @@ int EqImport(const Args& args) {
         if (const int rc = Apply(h, slot, EditOf(b, plan.bands[static_cast<std::size_t>(b)])); rc != kOk) return rc;
     CommSendBqUpdate(h, slot, 1);
     if (const int rc = session.Settle(); rc != kOk) return rc;
-    if (session.demo() || (CommGetParameter(h, slot, 30) & kReadBackBit) == 0) {
+    if (session.demo() || (CommGetParameter(h, slot, NYM_WORD_SUB_FLAGS) & NYM_SUB_FLAG_EXTENDED) == 0) {
         std::fprintf(stderr, "nymctl: warning: slot %u cannot report its bands; they were sent, not read back\n", slot);
     } else {
         CommRefreshSpeakerEQ(h, slot);

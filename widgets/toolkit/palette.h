@@ -1,7 +1,7 @@
 #pragma once
 // The one palette of the application: the widgets paint with it and the skin
 // generator draws the bitmaps with it, so both agree. A dark, calm surface,
-// light text, one blue accent and coloured lamps for states. DESIGN.md lists it.
+// light text, one blue accent and coloured lamps for states. docs/skin.md ("The look") lists it.
 #include <QColor>
 #include <QRgb>
 

@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "editor/nym_installer_dlg.h"
+#include "controller/nym_installer_dlg.h"
 #include "recording_ctrl_set.h"
 #include "scripted_messages.h"
 #include "tests/support/pty.h"

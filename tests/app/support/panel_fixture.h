@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
-#include "editor/nym_installer_dlg.h"
-#include "editor/nym_soft_gui_editor.h"
+#include "controller/nym_installer_dlg.h"
+#include "app/nym_soft_gui_editor.h"
 #include "scripted_messages.h"
 #include "tests/support/pty.h"
 #include "tests/support/sim_harness.h"

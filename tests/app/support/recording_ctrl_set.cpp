@@ -1,6 +1,6 @@
 #include "recording_ctrl_set.h"
 
-#include "editor/eq_links.h"
+#include "storage/eq_links.h"
 
 namespace nym::test {
 

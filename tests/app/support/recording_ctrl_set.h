@@ -8,8 +8,8 @@
 
 #include <QColor>
 
-#include "editor/com_port_dialog_interface.h"
-#include "editor/ctrl_set_interface.h"
+#include "controller/com_port_dialog_interface.h"
+#include "controller/ctrl_set_interface.h"
 #include "tabs/speaker_tab.h"
 
 namespace nym::test {

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "app/messages.h"
+#include "storage/messages.h"
 
 namespace nym::test {
 

@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "controller_fixture.h"
-#include "panel/skin_container.h"
+#include "skin/skin_container.h"
 
 namespace nym {
 class CQMXParamBox;

@@ -1,0 +1,739 @@
+#include "controller/nym_installer_dlg.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "storage/messages.h"
+#include "model/bass_management.h"
+#include "model/choice_tables.h"
+#include "controller/com_port_dialog_interface.h"
+#include "model/panel_tags.h"
+#include "controller/pause.h"
+#include "model/speaker_names.h"
+#include "nymcomm.h"
+
+namespace {
+
+constexpr uint32_t kResetTimeoutAfterMs = 200;  // a longer gap between ticks resets the engine's time-outs
+constexpr int kSpeakerReadWaits = 10;           // after connecting, per speaker: 10 x 40 ms
+constexpr int kSpeakerReadWaitMs = 40;
+constexpr int kDefaultTickMs = 20;
+constexpr int32_t kDemoPort = 255;
+constexpr int32_t kMaxModelType = 34;
+constexpr int32_t kRoomPositions = 6;
+
+uint32_t NowMs() {
+    using namespace std::chrono;
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// Deadlines compare by signed difference, so the 32-bit wrap does not matter.
+bool Later(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) > 0; }
+
+uint16_t PortArgument(int32_t port) { return port > 0 && port <= 0xFFFF ? static_cast<uint16_t>(port) : 0; }
+
+// Bits of CommGetComPortErrorState.
+constexpr int32_t kPortBusyBit = 0x4000;     // an open failed: another program holds the port
+constexpr int32_t kDeviceFailedBit = 0x8000;  // the device failed (unplugged)
+
+bool TakePortBusy(int32_t handle) {
+    const bool busy = (CommGetComPortErrorState(handle) & kPortBusyBit) != 0;
+    CommClearComPortErrorState(handle);
+    return busy;
+}
+
+// The scan's progress callback has no user pointer: the scan in progress.
+struct Scan {
+    CQMXComPortDlgInterface* dialog = nullptr;
+    int32_t handle = -1;
+    uint16_t port = 0;      // the port being tried
+    uint16_t busyPort = 0;  // the first port another program holds
+    // The engine calls back before each port, so the previous port's open is over.
+    void NoteBusy() {
+        if (TakePortBusy(handle) && busyPort == 0) busyPort = port;
+    }
+};
+Scan* g_scan = nullptr;
+
+void ScanProgress(uint16_t port) {
+    if (!g_scan) return;
+    g_scan->NoteBusy();
+    g_scan->port = port;
+    if (g_scan->dialog) g_scan->dialog->setScanPort(port);
+    // Repaint while the scan blocks; input waits until it is over.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+int32_t Bounded(int32_t value, int32_t count, int32_t fallback) { return value >= 0 && value < count ? value : fallback; }
+
+}  // namespace
+
+CNymInstallerDlg::CNymInstallerDlg(CQMXCtrlSetInterface& ctrlSet, QTimer* timer)
+    : ctrlSet_(ctrlSet),
+      timer_(timer),
+      dataFolder_(nym::DataFolder()),
+      settingsFile_(dataFolder_ + nym::kSettingsFileName, nym::kSettingsFileName),
+      linksFile_(dataFolder_ + "EqLinks.ini", "EqLinks.ini") {
+    const uint32_t now = NowMs();
+    nym::FileFound found;
+    settingsChanged_ = !nym::LoadSettings(settingsFile_.Path(), settings_, &found);
+    settingsFile_.Found(found, now);
+    const std::string ignored = nym::ApplySettingRanges(settings_);
+    if (!ignored.empty())
+        settingsFile_.Say(std::string(nym::kSettingsFileName) + ": ignored " + ignored + " (out of range; default used)", now);
+    if (settings_.comPort != kDemoPort) lastRealPort_ = settings_.comPort;
+    ClearSpeakers();
+    speakerButtons_.fill(-1);
+    ctrlSet_.displayUpdate(tag::kFader, 1.0f);
+    ctrlSet_.setControlEnabled(tag::kFader, false);  // until the first full read
+    ctrlSet_.setControlText(tag::kLevelEntry, QString());  // no level is known yet
+    links_.Load(linksFile_.Path(), &found);
+    linksFile_.Found(found, now);
+}
+
+CNymInstallerDlg::~CNymInstallerDlg() {
+    // Nothing goes to the speakers on the way out; the port is closed.
+    if (handle_ >= 0) CommDestroy(handle_);
+}
+
+// ---- Tick -----------------------------------------------------------------
+
+void CNymInstallerDlg::Tick() {
+    // A pause or a blocking call inside a tick runs a local event loop, where
+    // the timer fires again: that tick must not start the engine work anew.
+    if (inTick_) return;
+    inTick_ = true;
+    bool panelTick = true;
+    if (!pause_) {
+        ConnectionStepOnce();
+        if (CQMXSoftwareDlgInterface* software = ctrlSet_.softwareDialog(); software && software->isOpen()) software->tick();
+        if (step_ != kRunning) {
+            panelTick = false;
+        } else {
+            Poll();
+            if (refreshRequest_) {
+                refreshRequest_ = false;
+                ReadAllData();
+                ReadEveryPresentSpeaker(false);
+            }
+        }
+    }
+    if (panelTick) ctrlSet_.tick();
+    inTick_ = false;
+}
+
+void CNymInstallerDlg::ConnectionStepOnce() {
+    CQMXComPortDlgInterface& dialog = ctrlSet_.comPortDialog();
+    CQMXSoftwareDlgInterface* software = ctrlSet_.softwareDialog();
+    const bool softwareOpen = software && software->isOpen();
+    switch (step_) {
+    case kCreate:
+        if (handle_ >= 0) CommDestroy(handle_);
+        handle_ = CommCreate();
+        ctrlSet_.setEngineHandle(handle_);
+        CommSetPath(handle_, dataFolder_.c_str());
+        CommGetNumberOfPorts(handle_);
+        CommSetProbeDelayTime(handle_, static_cast<uint32_t>(settings_.probeTimeout));
+        CommSetMySerial(handle_, settings_.serialNo);
+        CommSetConnectTimeout(handle_, static_cast<uint32_t>(settings_.connTimeout));
+        CommSetGlobalTimeout(handle_, static_cast<uint32_t>(settings_.globalTimeout));
+        dialog.setSelectedPort(settings_.comPort);
+        step_ = kDirect;
+        break;
+    case kDirect: {
+        char name[10] = {};
+        CommGetPortName(handle_, PortArgument(settings_.comPort), name, sizeof name);
+        // GLOBALTIMEOUT is in milliseconds: a failed handshake is tried again after it.
+        watchdogMs_ = static_cast<uint32_t>(std::max<int32_t>(settings_.globalTimeout, 0));
+        if (StartConnect()) {
+            connecting_ = true;
+            step_ = kConnected;
+        } else {
+            step_ = kScan;
+        }
+        break;
+    }
+    case kScan: {
+        uint16_t port = 0;
+        Scan scan{&dialog, handle_};
+        g_scan = &scan;
+        if (!CommProbeConnectFirst(handle_, &port, &ScanProgress)) port = 0;
+        scan.NoteBusy();
+        g_scan = nullptr;
+        if (port != 0) {
+            if (port != settings_.comPort) {
+                settings_.comPort = port;
+                lastRealPort_ = port;
+                settingsChanged_ = true;
+            }
+            fault_ = LinkFault::kNone;
+            connecting_ = true;
+            step_ = kConnected;
+        } else {
+            // The stored port's own fault, found by the direct connect, comes first.
+            if (fault_ != LinkFault::kPortBusy && scan.busyPort != 0) {
+                fault_ = LinkFault::kPortBusy;
+                faultPort_ = scan.busyPort;
+            }
+            ++searches_;
+            step_ = softwareOpen ? kWaitUser : kNotFound;
+        }
+        break;
+    }
+    case kNotFound:
+        dialog.show();
+        dialog.setNotFoundMode(true);
+        dialog.setSearchOutcome({fault_ == LinkFault::kPortBusy ? faultPort_ : 0, CommGetNumberOfPorts(handle_) == 0, searches_});
+        step_ = kWaitUser;
+        break;
+    case kWaitUser: {
+        if (softwareOpen) {
+            const int32_t action = software->takeAction();
+            if (action == 1 || action == 2) {
+                software->hide();
+                step_ = kDirect;
+            }
+            break;
+        }
+        const int32_t action = dialog.takeAction();
+        switch (action) {
+        case kComActionRescan:
+            settings_.comPort = dialog.getSelectedPort();
+            if (settings_.comPort != kDemoPort) lastRealPort_ = settings_.comPort;
+            dialog.setNotFoundMode(false);
+            step_ = kCreate;
+            break;
+        case kComActionExit:
+            dialog.hide();
+            CommDisconnect(handle_);
+            CommDestroy(handle_);
+            handle_ = -1;
+            ctrlSet_.setEngineHandle(handle_);
+            step_ = kClosing;
+            break;
+        case kComActionSoftware:
+            dialog.hide();
+            settings_.comPort = dialog.getSelectedPort();
+            if (software) software->open(settings_.comPort);
+            step_ = kDirect;
+            break;
+        case kComActionDemo:
+        case kComActionDemoSurround:
+            dialog.hide();
+            demo_ = true;
+            settings_.comPort = kDemoPort;
+            demoStereo_ = action == kComActionDemo;
+            connecting_ = false;
+            step_ = kConnected;
+            break;
+        default: break;
+        }
+        break;
+    }
+    case kConnected: {
+        dialog.hide();
+        searches_ = 0;
+        connectStart_ = NowMs();
+        step_ = kRunning;
+        ctrlSet_.displayUpdate(tag::kComPort, static_cast<float>(settings_.comPort));
+        char name[100] = {};
+        CommGetPortName(handle_, PortArgument(settings_.comPort), name, sizeof name);
+        portName_ = name;
+        connected_ = false;
+        hasBeenConnected_ = false;
+        if (demo_) {
+            LayoutPositions();
+            BuildPresetList();
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+void CNymInstallerDlg::Poll() {
+    // A failed write keeps its flag, so nothing pending is lost: the file
+    // tries again after its back-off.
+    const uint32_t now = NowMs();
+    if (settingsChanged_ && settingsFile_.Due(now) && settingsFile_.Save(nym::FormatSettings(SettingsToWrite()), now))
+        settingsChanged_ = false;
+    if (linksChanged_ && linksFile_.Due(now) && linksFile_.Save(links_.Format(), now)) linksChanged_ = false;
+
+    if (Later(now, lastTick_ + kResetTimeoutAfterMs) && connected_) CommResetTimeout(handle_);
+    lastTick_ = now;
+
+    const bool ticked = CommOnTimer(handle_);
+    if (!ticked && connected_) {
+        onlineRequested_ = false;
+        connecting_ = false;
+        connected_ = false;
+    }
+
+    if (connected_ && demo_) {
+        if (wantedDirty_) {
+            RefreshLockButtons();
+            wantedDirty_ = false;
+        }
+    } else if (connected_) {
+        hasBeenConnected_ = true;
+        if (wantedDirty_) SendChangedFields();
+        if (reread_.pending) ContinueReread();
+        if (CommIsSpeakerGlobalDataNew(handle_))
+            ReadGlobalData();
+        else
+            ShowReadGlobalData();  // what an earlier read could not show yet
+        if (CSpeakerData* record = SelectedSpeaker(); record && CommIsSpeakerLocalDataNew(handle_, static_cast<uint8_t>(record->index)))
+            ReadSpeakerData(*record);
+    } else if (connecting_ && !ticked && DeviceFailed()) {
+        // The adapter went during the handshake: waiting for the watchdog brings it no nearer.
+        CommDisconnect(handle_);
+        fault_ = LinkFault::kNoAnswer;
+        ConnectFailed();
+    } else if (connecting_) {
+        if (Later(NowMs(), connectStart_ + watchdogMs_)) Reconnect();
+        if (CommIsConnected(handle_)) {
+            connecting_ = false;
+            connected_ = true;
+            ReadAllData();
+            ReadEveryPresentSpeaker(true);
+        }
+    } else if (hasBeenConnected_) {
+        PromptReconnect();
+    } else if (demo_) {
+        // Only the demo starts here. Going offline also lands here; it stays
+        // offline rather than showing fictitious speakers as if connected.
+        StartDemo();
+    }
+}
+
+template <class T, class Send>
+static bool SendIfChanged(T& wanted, T& sent, Send send) {
+    if (wanted == sent) return false;
+    sent = wanted;
+    send(wanted);
+    return true;
+}
+
+void CNymInstallerDlg::SendChangedFields() {
+    const int32_t h = handle_;
+    const uint32_t now = NowMs();
+    for (int i = 0; i < 3; ++i)
+        SendIfChanged(wanted_.referenceLevel[static_cast<std::size_t>(i)], sent_.referenceLevel[static_cast<std::size_t>(i)],
+                      [&](int32_t v) { CommSetStoredVolume(h, 4 + i, static_cast<uint32_t>(v)); });
+    SendIfChanged(wanted_.standbyMode, sent_.standbyMode, [&](int32_t v) { CommSetStandbyMode(h, static_cast<uint32_t>(v)); });
+    SendIfChanged(wanted_.sleepMode, sent_.sleepMode, [&](int32_t v) { CommSetSleepMode(h, static_cast<uint32_t>(v)); });
+    SendIfChanged(wanted_.backlight, sent_.backlight, [&](int32_t v) { CommSetBackLight(h, static_cast<uint32_t>(v)); });
+    SendIfChanged(wanted_.setupInPreset, sent_.setupInPreset, [&](int8_t v) { CommSetSetupInPreset(h, static_cast<uint8_t>(v)); });
+    SendIfChanged(wanted_.storeMasterVolume, sent_.storeMasterVolume, [&](int8_t v) { CommSetStoreMasterVol(h, static_cast<uint8_t>(v)); });
+    if (SendIfChanged(wanted_.levelSource, sent_.levelSource, [&](int32_t v) { CommSetStoredVolume(h, 3, static_cast<uint32_t>(v)); }))
+        lastVolumeChange_ = now;
+    SendIfChanged(wanted_.currentPreset, sent_.currentPreset, [&](int16_t v) { CommRecallPreset(h, static_cast<uint16_t>(v), 0); });
+    if (SendIfChanged(wanted_.presetToStore, sent_.presetToStore, [&](int16_t v) { CommStorePreset(h, static_cast<uint16_t>(v), 0); }))
+        wanted_.presetToStore = sent_.presetToStore = 0;
+    if (SendIfChanged(wanted_.analogGain, sent_.analogGain, [&](int32_t v) { CommSetAnalogGain(h, static_cast<uint32_t>(v), 0); }))
+        lastVolumeChange_ = now;
+    if (SendIfChanged(wanted_.bassManagement, sent_.bassManagement, [&](int32_t v) { CommSetBassMgmtLvl(h, static_cast<uint32_t>(v), 0); }))
+        lastVolumeChange_ = now;
+    SendIfChanged(wanted_.wordSync, sent_.wordSync, [&](int16_t v) { CommSetWordSync(h, static_cast<uint16_t>(v), 0); });
+    for (int k = 0; k < 3; ++k)
+        if (SendIfChanged(wanted_.lockMask[static_cast<std::size_t>(k)], sent_.lockMask[static_cast<std::size_t>(k)],
+                          [&](int16_t v) { CommSetLock(h, static_cast<uint16_t>(v), k, 0); }))
+            RefreshLockButtons();
+    if (SendIfChanged(wanted_.volume, sent_.volume, [&](int32_t v) { CommSetVolume(h, static_cast<uint32_t>(v)); }))
+        lastVolumeChange_ = now;
+    wantedDirty_ = false;
+}
+
+void CNymInstallerDlg::StartDemo() {
+    connected_ = true;
+    connecting_ = false;
+    wanted_.setupType = demoStereo_ ? 2 : 4;
+    wanted_.layoutKind = demoStereo_ ? kLayoutStereo : kLayout51;
+    wanted_.variant = 0;
+    wanted_.levelSource = 0;
+    wanted_.volume = 120;
+    CommSelectDemoSetup(handle_, wanted_.layoutKind == kLayout51 ? 1 : 0, 1);
+    ClearSpeakers();
+    const int32_t count = wanted_.layoutKind == kLayout51 ? 6 : 2;
+    for (int32_t slot = 0; slot < count; ++slot) ReadSpeakerIdentity(slot);
+    LayoutPositions();
+    if (!ctrlSet_.isParamBoxOpen()) {
+        ShowFader();
+        ctrlSet_.setControlEnabled(tag::kFader, true);
+    }
+    RefreshGlobalControls();
+}
+
+void CNymInstallerDlg::PromptReconnect() {
+    // No tick may run inside the message box's own event loop.
+    if (timer_) timer_->stop();
+    ctrlSet_.connectionChanged();
+    const int answer = nym::CurrentMessages().Show(ctrlSet_.ownerWindow(), QStringLiteral("Connection lost"),
+                                                   QStringLiteral(" Try to reconnect ?"), nym::kSymbolError, nym::kButtonsYesNo);
+    if (answer == nym::kAnswerYes)
+        Reconnect();
+    else
+        GoOffline();
+    // A period of 0 or less would spin or stop the program: the window's own period then.
+    if (timer_) timer_->start(settings_.pollTimeout > 0 ? settings_.pollTimeout : kDefaultTickMs);
+}
+
+// ---- Connection operations -----------------------------------------------------
+
+void CNymInstallerDlg::ToggleOnline() {
+    if (demo_) return;
+    if (onlineRequested_) {
+        GoOffline();
+        return;
+    }
+    if (!StartConnect()) {
+        ConnectFailed();
+        return;
+    }
+    connecting_ = true;
+    connected_ = false;
+    hasBeenConnected_ = false;
+    offlineByUser_ = false;
+    connectStart_ = NowMs();
+    onlineRequested_ = true;
+    readPresetAfterReconnect_ = true;
+}
+
+void CNymInstallerDlg::GoOffline() {
+    CommDisconnect(handle_);
+    ClearSpeakers();
+    LayoutPositions();
+    connected_ = false;
+    connecting_ = false;
+    hasBeenConnected_ = false;
+    offlineByUser_ = true;
+    onlineRequested_ = false;
+    fault_ = LinkFault::kNone;
+}
+
+void CNymInstallerDlg::Reconnect() {
+    CommDisconnect(handle_);
+    if (!StartConnect()) {
+        ConnectFailed();
+        return;
+    }
+    connecting_ = true;
+    connected_ = false;
+    connectStart_ = NowMs();
+    readPresetAfterReconnect_ = true;
+    // Online is requested again, so that the next toggle goes offline.
+    onlineRequested_ = true;
+    offlineByUser_ = false;
+}
+
+bool CNymInstallerDlg::StartConnect() {
+    // The error state then tells why the open failed.
+    CommClearComPortErrorState(handle_);
+    faultPort_ = settings_.comPort;
+    if (CommConnect(handle_, PortArgument(settings_.comPort))) {
+        fault_ = LinkFault::kNone;
+        return true;
+    }
+    fault_ = TakePortBusy(handle_) ? LinkFault::kPortBusy : LinkFault::kNoAnswer;
+    return false;
+}
+
+void CNymInstallerDlg::ConnectFailed() {
+    connecting_ = false;
+    connected_ = false;
+    hasBeenConnected_ = false;
+    onlineRequested_ = false;
+    offlineByUser_ = false;
+}
+
+bool CNymInstallerDlg::DeviceFailed() const { return (CommGetComPortErrorState(handle_) & kDeviceFailedBit) != 0; }
+
+CNymInstallerDlg::EngineLink CNymInstallerDlg::EngineLinkState() const {
+    if (demo_) return EngineLink::kHeld;
+    if (DeviceFailed()) return EngineLink::kGone;
+    if (CommIsConnected(handle_)) return EngineLink::kHeld;
+    return CommGetRunMode(handle_) == 3 ? EngineLink::kGone : EngineLink::kOutOfNormalMode;
+}
+
+void CNymInstallerDlg::SelectSpeaker(int32_t position) {
+    if (const CSpeakerData* record = SpeakerAtPosition(position)) SelectSlot(record->index);
+}
+
+void CNymInstallerDlg::SelectSlot(int32_t slot) {
+    if (slot < 0 || slot >= kSpeakerSlots || !Speaker(slot).present) return;
+    CSpeakerData& record = Speaker(slot);
+    selected_ = slot;
+    if (!demo_) CommResolveSpeakerLocal(handle_, static_cast<uint8_t>(slot));
+    const auto at = std::find(selectable_.begin(), selectable_.end(), slot);
+    if (at != selectable_.end()) {
+        const auto page = static_cast<int32_t>((at - selectable_.begin()) / kSpeakerButtons);
+        if (page != speakerPage_) ShowSpeakerPage(page);
+    }
+    ctrlSet_.showSpeaker(&record);
+}
+
+// ---- Reading from the engine ------------------------------------------------
+
+void CNymInstallerDlg::ReadGlobalData() {
+    const int32_t h = handle_;
+    if (CommGetSpeakerName(h, 0) >= 19) return;
+    const std::array<int16_t, 3> locksBefore = wanted_.lockMask;
+    for (int k = 0; k < 3; ++k)
+        wanted_.lockMask[static_cast<std::size_t>(k)] = sent_.lockMask[static_cast<std::size_t>(k)] =
+            static_cast<int16_t>(CommGetLock(h, k, 0));
+    const auto preset = static_cast<int16_t>(CommGetCurrPreset(h, 0));
+    if (preset != wanted_.currentPreset) {
+        wanted_.currentPreset = sent_.currentPreset = preset;
+        BuildPresetList();
+    }
+    if (readPresetAfterReconnect_) {
+        wanted_.currentPreset = sent_.currentPreset = preset;
+        readPresetAfterReconnect_ = false;
+    }
+    for (int i = 0; i < 3; ++i)
+        wanted_.referenceLevel[static_cast<std::size_t>(i)] = sent_.referenceLevel[static_cast<std::size_t>(i)] =
+            CommGetStoredVolume(h, 4 + i);
+    wanted_.levelSource = sent_.levelSource = CommGetStoredVolume(h, 3);
+    wanted_.standbyMode = sent_.standbyMode = CommGetStandbyMode(h);
+    wanted_.sleepMode = sent_.sleepMode = CommGetSleepMode(h);
+    wanted_.backlight = sent_.backlight = CommGetBackLight(h);
+    wanted_.setupInPreset = sent_.setupInPreset = CommGetSetupInPreset(h) ? 1 : 0;
+    wanted_.storeMasterVolume = sent_.storeMasterVolume = CommGetStoreMasterVol(h) ? 1 : 0;
+    wanted_.volume = sent_.volume = CommGetVolume(h);
+    wanted_.analogGain = sent_.analogGain = CommGetAnalogGain(h, 0);
+    wanted_.bassManagement = sent_.bassManagement = CommGetBassMgmtLvl(h, 0);
+    wanted_.wordSync = sent_.wordSync = static_cast<int16_t>(CommGetWordSync(h, 0));
+    const auto setupType = static_cast<int16_t>(CommGetSetupType(h));
+    const bool setupChanged = setupType != sent_.setupType;
+    wanted_.setupType = sent_.setupType = setupType;
+    if (setupChanged) ReadAllData();
+    // A lock set elsewhere (another program, the front panel): its button, the
+    // preset list's marks and the setup tab's locks follow the speakers.
+    if (wanted_.lockMask != locksBefore) {
+        RefreshLockButtons();
+        if (wanted_.lockMask[2] != locksBefore[2]) RebuildPresetList();
+        if (CSpeakerData* shown = SelectedSpeaker(); shown && wanted_.lockMask[1] != locksBefore[1]) ctrlSet_.showSpeaker(shown);
+    }
+    globalControlsPending_ = true;
+    ShowReadGlobalData();
+}
+
+void CNymInstallerDlg::ShowReadGlobalData() {
+    // Just after a level change of the panel's own, or while a parameter box's
+    // list makes the fader its wheel, the read values wait for a later tick:
+    // the flag rises once per change, so no later read would show them.
+    if (!Later(NowMs(), lastVolumeChange_ + 1)) return;
+    if (globalControlsPending_) {
+        globalControlsPending_ = false;
+        faderPending_ = true;
+        RefreshGlobalControls();
+    }
+    if (faderPending_ && !ctrlSet_.isParamBoxOpen()) {
+        faderPending_ = false;
+        ShowFader();
+    }
+}
+
+void CNymInstallerDlg::ReadWantedFromEngine() {
+    const int32_t h = handle_;
+    // Written into both records: what was just read must not be sent back.
+    for (int k = 0; k < 3; ++k)
+        wanted_.lockMask[static_cast<std::size_t>(k)] = sent_.lockMask[static_cast<std::size_t>(k)] =
+            static_cast<int16_t>(CommGetLock(h, k, 0));
+    wanted_.currentPreset = sent_.currentPreset = static_cast<int16_t>(CommGetCurrPreset(h, 0));
+    wanted_.bassManagement = sent_.bassManagement = CommGetBassMgmtLvl(h, 0);
+    wanted_.analogGain = sent_.analogGain = CommGetAnalogGain(h, 0);
+    wanted_.levelSource = sent_.levelSource = CommGetStoredVolume(h, 3);
+    for (int i = 0; i < 3; ++i)
+        wanted_.referenceLevel[static_cast<std::size_t>(i)] = sent_.referenceLevel[static_cast<std::size_t>(i)] =
+            CommGetStoredVolume(h, 4 + i);
+    wanted_.standbyMode = sent_.standbyMode = CommGetStandbyMode(h);
+    wanted_.sleepMode = sent_.sleepMode = CommGetSleepMode(h);
+    wanted_.backlight = sent_.backlight = CommGetBackLight(h);
+    wanted_.setupInPreset = sent_.setupInPreset = CommGetSetupInPreset(h) ? 1 : 0;
+    wanted_.storeMasterVolume = sent_.storeMasterVolume = CommGetStoreMasterVol(h) ? 1 : 0;
+    wanted_.wordSync = sent_.wordSync = static_cast<int16_t>(CommGetWordSync(h, 0));
+    wanted_.volume = sent_.volume = CommGetVolume(h);
+}
+
+void CNymInstallerDlg::ReadAllData() {
+    const int32_t h = handle_;
+    ClearSpeakers();
+    wanted_.setupType = sent_.setupType = static_cast<int16_t>(CommGetSetupType(h));
+    const SetupLayout layout = LayoutOfSetupType(wanted_.setupType);
+    wanted_.layoutKind = sent_.layoutKind = layout.layoutKind;
+    wanted_.variant = sent_.variant = layout.variant;
+    ReadSpeakerIdentity(0);
+    int32_t remaining = CommGetSpeakerCount(h) - 1;
+    for (int32_t slot = 1; slot < kSpeakerSlots && remaining > 0; ++slot) {
+        if (CommGetSpeakerSerialNo(h, static_cast<uint8_t>(slot)) == -1) continue;
+        ReadSpeakerIdentity(slot);
+        --remaining;
+    }
+    ReadWantedFromEngine();
+    if (!ctrlSet_.isParamBoxOpen()) {
+        ShowFader();
+        ctrlSet_.setControlEnabled(tag::kFader, true);
+    }
+    LayoutPositions();
+    RefreshLockButtons();
+    RefreshGlobalControls();
+    BuildPresetList();
+}
+
+void CNymInstallerDlg::ReadSpeakerIdentity(int32_t slot) {
+    const int32_t h = handle_;
+    const auto s = static_cast<uint8_t>(slot);
+    const int32_t task = CommGetSpeakerName(h, s);
+    if (task >= kMonitorTasks) return;  // not a task the panel knows
+    CSpeakerData& record = speakers_[static_cast<std::size_t>(slot)];
+    record.Clear();
+    record.index = slot;
+    record.task = task;
+    record.taskName = MonitorTaskName(task);
+    taskMap_[static_cast<std::size_t>(task)] = &record;
+    char serial[16];
+    std::snprintf(serial, sizeof serial, "%i", CommGetSpeakerSerialNo(h, s));
+    record.serialText = serial;
+    record.mute = record.sentMute = CommGetMute(h, s);
+    const int32_t model = CommGetSpeakerType(h, s);
+    record.modelType = model <= kMaxModelType ? model : 0;
+    record.master = CommSpeakerIsMaster(h, s);
+    record.present = true;
+}
+
+void CNymInstallerDlg::ReadSpeakerData(CSpeakerData& record) {
+    const int32_t h = handle_;
+    const auto s = static_cast<uint8_t>(record.index);
+    record.delay = CommGetDelayVal(h, s);
+    record.calibration = CommGetCalibVal(h, s);
+    record.relativeLevel = CommGetRelativeVal(h, s);
+    record.position = Bounded(CommGetPosition(h, s), kRoomPositions, 0);
+    record.eqLow = CommGetEQLo(h, s);
+    record.eqHigh = CommGetEQHi(h, s);
+    record.eqSlot2 = CommGetEQ(h, 2, s);
+    record.eqSlot3 = CommGetEQ(h, 3, s);
+    record.lfePhase = CommGetLFEPhase(h, s);
+    record.lfeGain = CommGetLFEGain(h, s);
+    record.lfeLowPass = CommGetLFELowPass(h, s);
+    record.subPhase = CommGetSubPhase(h, s);
+    const int32_t test = CommGetTestSignal(h, s);
+    record.pinkNoise = (test & 1) != 0;
+    record.auxSignal = (test & 2) != 0;
+    // Whether the host's EQ is in force is the speaker's word too (it outlives a reconnect).
+    record.bqMode = record.previousBqMode = CommGetGlobalEq(h, s) == 1 ? 1 : 0;
+    if (record.index == selected_) ctrlSet_.showSpeaker(&record);
+}
+
+void CNymInstallerDlg::ReadEveryPresentSpeaker(bool waitForReplies) {
+    for (CSpeakerData& record : speakers_) {
+        if (!record.present) continue;
+        if (!demo_) CommResolveSpeakerLocal(handle_, static_cast<uint8_t>(record.index));
+        if (waitForReplies)
+            for (int i = 0; i < kSpeakerReadWaits; ++i) PauseTicks(kSpeakerReadWaitMs);
+        ReadSpeakerData(record);
+    }
+}
+
+void CNymInstallerDlg::ClearSpeakers() {
+    for (CSpeakerData& record : speakers_) record.Clear();
+    taskMap_.fill(nullptr);
+    positions_.fill(nullptr);
+}
+
+// ---- Speaker push and locks -------------------------------------------------
+
+void CNymInstallerDlg::SpeakerPush(int32_t slot) {
+    if (slot < 0 || slot >= kSpeakerSlots) return;
+    CSpeakerData& r = speakers_[static_cast<std::size_t>(slot)];
+    const int32_t h = handle_;
+    const auto s = static_cast<uint8_t>(slot);
+    CommSetDelayVal(h, static_cast<uint32_t>(r.delay), s);
+    CommSetCalibVal(h, static_cast<uint32_t>(r.calibration), s);
+    CommSetRelativeVal(h, static_cast<uint32_t>(r.relativeLevel), s);
+    CommSetPosition(h, static_cast<uint32_t>(r.position), s);
+    CommSetEQLo(h, static_cast<uint32_t>(r.eqLow), s);
+    CommSetEQHi(h, static_cast<uint32_t>(r.eqHigh), s);
+    CommSetEQ(h, 2, static_cast<uint32_t>(r.eqSlot2), s);
+    CommSetEQ(h, 3, static_cast<uint32_t>(r.eqSlot3), s);
+    CommSetLFEPhase(h, static_cast<uint32_t>(r.lfePhase), s);
+    CommSetLFEGain(h, static_cast<uint32_t>(r.lfeGain), s);
+    CommSetLFELowPass(h, static_cast<uint32_t>(r.lfeLowPass), s);
+    CommSetSubPhase(h, static_cast<uint32_t>(r.subPhase), s);
+    CommSetTestSignal(h, (r.pinkNoise ? 1u : 0u) | (r.auxSignal ? 2u : 0u), s);
+    if (r.bqMode != r.previousBqMode) {
+        CommSendBqUpdate(h, s, r.bqMode);
+        r.previousBqMode = r.bqMode;
+    }
+    if (r.mute != r.sentMute) {
+        CommSetMute(h, r.mute ? 1 : 0, s);
+        r.sentMute = r.mute;
+    }
+    CommSetSpeakerLocalDataNew(h, s);
+}
+
+void CNymInstallerDlg::SetParameterLock(int32_t parameter, bool locked) {
+    for (const ParameterLock& lock : kParameterLocks) {
+        if (lock.parameter != parameter) continue;
+        int16_t& mask = wanted_.lockMask[1];
+        mask = static_cast<int16_t>(locked ? (mask | (1 << lock.bit)) : (mask & ~(1 << lock.bit)));
+        wantedDirty_ = true;
+        return;
+    }
+}
+
+bool CNymInstallerDlg::ParameterLocked(int32_t parameter) const {
+    for (const ParameterLock& lock : kParameterLocks)
+        if (lock.parameter == parameter) return (wanted_.lockMask[1] >> lock.bit) & 1;
+    return false;
+}
+
+// ---- Lookups ----------------------------------------------------------------
+
+CSpeakerData* CNymInstallerDlg::SpeakerOfTask(int32_t task) const {
+    return task >= 0 && task < kMonitorTasks ? taskMap_[static_cast<std::size_t>(task)] : nullptr;
+}
+
+CSpeakerData* CNymInstallerDlg::SpeakerAtPosition(int32_t position) const {
+    return position >= 0 && position < kPanelPositions ? positions_[static_cast<std::size_t>(position)] : nullptr;
+}
+
+CSpeakerData* CNymInstallerDlg::SelectedSpeaker() {
+    if (selected_ < 0 || selected_ >= kSpeakerSlots) return nullptr;
+    CSpeakerData& record = speakers_[static_cast<std::size_t>(selected_)];
+    return record.present ? &record : nullptr;
+}
+
+int32_t CNymInstallerDlg::PresentSpeakers() const {
+    return static_cast<int32_t>(std::count_if(speakers_.begin(), speakers_.end(), [](const CSpeakerData& r) { return r.present; }));
+}
+
+nym::Settings CNymInstallerDlg::SettingsToWrite() const {
+    nym::Settings written = settings_;
+    if (written.comPort == kDemoPort) written.comPort = lastRealPort_;  // the demo is no port to come back to
+    return written;
+}
+
+std::string CNymInstallerDlg::FileNotice() const {
+    const uint32_t now = NowMs();
+    std::string settings = settingsFile_.Notice(now);
+    const std::string links = linksFile_.Notice(now);
+    if (!settings.empty() && !links.empty()) settings += "; ";
+    return settings + links;
+}
+
+uint64_t CNymInstallerDlg::FileNoticeKey() const {
+    const uint32_t now = NowMs();
+    return static_cast<uint64_t>(settingsFile_.NoticeKey(now)) << 32 | linksFile_.NoticeKey(now);
+}
+
+void CNymInstallerDlg::PauseTicks(int milliseconds) {
+    const bool outer = pause_;
+    pause_ = true;
+    PauseKeepingWindowAlive(milliseconds);
+    pause_ = outer;
+}
