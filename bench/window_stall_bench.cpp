@@ -26,9 +26,9 @@
 #include <QTimer>
 
 #include "app/main_window.h"
-#include "app/messages.h"
-#include "editor/nym_installer_dlg.h"
-#include "editor/nym_soft_gui_editor.h"
+#include "storage/messages.h"
+#include "controller/nym_installer_dlg.h"
+#include "app/nym_soft_gui_editor.h"
 #include "tabs/interactive_graph.h"
 #include "tabs/speaker_eq_tab.h"
 #include "tabs/speaker_firmware_tab.h"
