@@ -1,5 +1,5 @@
 #pragma once
-// CNymInstallerDlg: the engine controller. It owns the engine handle, the
+// CNymInstallerDlg: the engine controller. It owns the speaker link, the
 // settings record, the equaliser link groups and the 18 speaker records; it
 // runs the connection sequence and one poll step per timer tick, keeps the
 // wanted and sent panel state, and carries out the main panel's parameter
@@ -15,6 +15,7 @@
 #include "editor/eq_links.h"
 #include "editor/panel_state.h"
 #include "editor/speaker_data.h"
+#include "link/speaker_link.h"
 
 class QTimer;
 
@@ -63,7 +64,7 @@ public:
     bool ParameterLocked(int32_t parameter) const;
 
     // State for the panel and the tabs.
-    int32_t Handle() const { return handle_; }
+    int32_t Handle() const { return link_.Handle(); }
     int32_t ConnectionStep() const { return step_; }
     bool ShouldQuit() const { return step_ == kClosing; }
     bool IsConnected() const { return connected_; }
@@ -118,7 +119,7 @@ private:
     void SendChangedFields();
     void StartDemo();
     void PromptReconnect();
-    // CommConnect on COMPORT; false, with the fault noted, when no link starts.
+    // Connects on COMPORT; false, with the fault noted, when no link starts.
     bool StartConnect();
     // A connect that did not start: nothing runs, "Go online" tries again.
     void ConnectFailed();
@@ -203,7 +204,7 @@ private:
     nym::Settings settings_;
     bool settingsChanged_ = false;
     int32_t lastRealPort_ = 1;  // what the file keeps while the demo runs on "port" 255
-    int32_t handle_ = -1;
+    nym::SpeakerLink link_;
 
     std::array<CSpeakerData, kSpeakerSlots> speakers_{};
     std::array<CSpeakerData*, kMonitorTasks> taskMap_{};
