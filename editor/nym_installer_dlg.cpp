@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTimer>
 
 #include "app/messages.h"
@@ -18,8 +20,9 @@
 namespace {
 
 constexpr uint32_t kResetTimeoutAfterMs = 200;  // a longer gap between ticks resets the engine's time-outs
-constexpr int kSpeakerReadWaits = 10;           // after connecting, per speaker: 10 x 40 ms
+constexpr int kSpeakerReadWaits = 10;           // after connecting, per speaker: at most 10 x 40 ms
 constexpr int kSpeakerReadWaitMs = 40;
+constexpr int kReplyPollMs = 2;                 // how often a wait looks whether its reply came
 constexpr int kDefaultTickMs = 20;
 constexpr int32_t kDemoPort = 255;
 constexpr int32_t kMaxModelType = 34;
@@ -413,6 +416,7 @@ void CNymInstallerDlg::Reconnect() {
 }
 
 bool CNymInstallerDlg::StartConnect() {
+    ++linkGeneration_;
     // The error state then tells why the open failed.
     link_.ClearPortErrorState();
     faultPort_ = settings_.comPort;
@@ -606,16 +610,23 @@ void CNymInstallerDlg::ReadSpeakerData(CSpeakerData& record) {
 }
 
 void CNymInstallerDlg::ReadEveryPresentSpeaker(bool waitForReplies) {
+    const uint32_t generation = linkGeneration_;
     for (CSpeakerData& record : speakers_) {
         if (!record.present) continue;
+        const uint32_t repliesBefore = link_.SpeakerReplies(record.index);
         if (!demo_) link_.AskSpeaker(record.index);
-        if (waitForReplies)
-            for (int i = 0; i < kSpeakerReadWaits; ++i) PauseTicks(kSpeakerReadWaitMs);
+        if (waitForReplies) {
+            WaitForReply(kSpeakerReadWaits * kSpeakerReadWaitMs,
+                         [&] { return link_.SpeakerReplies(record.index) != repliesBefore; });
+            // The user went offline, reconnected or rescanned meanwhile: these records are gone.
+            if (generation != linkGeneration_) return;
+        }
         ReadSpeakerData(record);
     }
 }
 
 void CNymInstallerDlg::ClearSpeakers() {
+    ++linkGeneration_;
     for (CSpeakerData& record : speakers_) record.Clear();
     taskMap_.fill(nullptr);
     positions_.fill(nullptr);
@@ -710,4 +721,24 @@ void CNymInstallerDlg::PauseTicks(int milliseconds) {
     pause_ = true;
     PauseKeepingWindowAlive(milliseconds);
     pause_ = outer;
+}
+
+bool CNymInstallerDlg::WaitForReply(int milliseconds, const std::function<bool()>& arrived) {
+    const bool outer = pause_;
+    pause_ = true;
+    const uint32_t deadline = NowMs() + static_cast<uint32_t>(std::max(milliseconds, 0));
+    bool came = arrived();
+    while (!came && Later(deadline, NowMs())) {
+        // The window, and the user, go on; only the tick's own work waits.
+        QEventLoop loop;
+        QTimer::singleShot(kReplyPollMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::AllEvents);
+        // The link takes in what the speakers sent; a silent or failed link
+        // ends the wait, and the next tick deals with it.
+        const bool ticked = link_.Tick();
+        came = arrived();
+        if (!ticked) break;
+    }
+    pause_ = outer;
+    return came;
 }

@@ -5,6 +5,7 @@
 // wanted and sent panel state, and carries out the main panel's parameter
 // dispatch. Everything runs on the GUI thread.
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -137,6 +138,10 @@ private:
     nym::Settings SettingsToWrite() const;
     // Runs a fixed pause with the tick's engine work held off.
     void PauseTicks(int milliseconds);
+    // Waits until `arrived` holds or `milliseconds` have passed, whichever
+    // comes first, ticking the link so that replies are taken in. The tick's
+    // own work is held off; the window takes input. Whether it arrived.
+    bool WaitForReply(int milliseconds, const std::function<bool()>& arrived);
 
     // Panel.
     void LayoutPositions();
@@ -242,6 +247,9 @@ private:
     bool faderPending_ = false;           // a read level not yet shown on the fader
     bool pause_ = false;
     bool inTick_ = false;
+    // Changes whenever the speaker records or the link start over, so that a
+    // wait can tell that what it waited for is gone.
+    uint32_t linkGeneration_ = 0;
     int32_t step_ = kCreate;
 
     // RereadNetwork in progress: answers are read as they come until the deadline.
