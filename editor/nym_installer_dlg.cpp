@@ -438,6 +438,18 @@ void CNymInstallerDlg::ConnectFailed() {
 
 bool CNymInstallerDlg::DeviceFailed() const { return link_.DeviceFailed(); }
 
+bool CNymInstallerDlg::NeedsTicks() const {
+    if (pause_ || inTick_ || reread_.pending || refreshRequest_ || wantedDirty_) return true;
+    if (const CQMXSoftwareDlgInterface* software = ctrlSet_.softwareDialog(); software && software->isOpen()) return true;
+    switch (step_) {
+    case kWaitUser: return false;  // the dialog's buttons wake the window's timer
+    case kRunning:
+        if (connected_ || connecting_ || hasBeenConnected_ || demo_) return true;
+        return settingsChanged_ || linksChanged_;  // a save waits for its back-off
+    default: return true;  // a step of the search is under way
+    }
+}
+
 CNymInstallerDlg::EngineLink CNymInstallerDlg::EngineLinkState() const {
     if (demo_) return EngineLink::kHeld;
     if (DeviceFailed()) return EngineLink::kGone;

@@ -68,6 +68,10 @@ public:
     int32_t Handle() const { return link_.Handle(); }
     int32_t ConnectionStep() const { return step_; }
     bool ShouldQuit() const { return step_ == kClosing; }
+    // Whether the next tick has work: false with no link, no search, no
+    // pending read, send or save, and no open software dialog (the COM port
+    // dialog only waits for the user then).
+    bool NeedsTicks() const;
     bool IsConnected() const { return connected_; }
     bool IsConnecting() const { return connecting_; }
     bool IsDemo() const { return demo_; }
