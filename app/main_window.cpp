@@ -43,7 +43,7 @@ MainWindow::MainWindow(std::unique_ptr<WindowClient> client, QWidget* parent)
                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       client_(std::move(client)) {
     g_instance = this;
-    qApp->installEventFilter(this);  // until the first paint
+    qApp->installEventFilter(this);  // the first paint, and the user's input that wakes timer 1
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("NYM Control"));
     setWindowIcon(ApplicationIcon());
@@ -114,6 +114,11 @@ void MainWindow::Tick() {
     blockedTick_.stop();
     const bool quit = client_ && client_->QuitRequested();
     inTick_ = false;
+    if (!quit && client_ && !client_->NeedsTicks() && timer_.isActive()) {
+        // Nothing waits for the next tick: no wake-ups until the user acts.
+        timer_.stop();
+        asleep_ = true;
+    }
     if (closePending_ && !quit) {
         close();
         return;
@@ -149,14 +154,33 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void MainWindow::WakeTimer() {
+    if (!asleep_ || !client_) return;
+    asleep_ = false;
+    timer_.start();
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    // The first paint of any widget of this window: the window paints in one
-    // pass, so the next turn of the loop comes after it has been flushed.
-    if (!painted_ && event->type() == QEvent::Paint && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == this) {
-        painted_ = true;
-        qApp->removeEventFilter(this);
-        if (firstPaint_) QTimer::singleShot(0, this, [this] { firstPaint_(); });
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+        // Any window of the program (the COM port dialog too): the action may need a tick.
+        WakeTimer();
+        break;
+    case QEvent::Paint:
+        // The first paint of any widget of this window: the window paints in one
+        // pass, so the next turn of the loop comes after it has been flushed.
+        if (!painted_ && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) {
+            painted_ = true;
+            if (firstPaint_) QTimer::singleShot(0, this, [this] { firstPaint_(); });
+        }
+        break;
+    default: break;
     }
     return false;
 }

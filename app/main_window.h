@@ -35,9 +35,10 @@ public:
     bool Scrolls() const { return scroll_ != nullptr; }
 
     // Timer 1, for the controller's reconnect prompt.
-    void StopTimer() { timer_.stop(); }
-    void StartTimer(int periodMs) { timer_.start(periodMs); }
     bool TimerActive() const { return timer_.isActive(); }
+    // Starts timer 1 again if it sleeps because nothing needed it; a timer
+    // someone else stopped (a prompt) stays stopped.
+    void WakeTimer();
     QTimer* Timer() { return &timer_; }
     int TimerPeriod() const { return timer_.interval(); }
 
@@ -66,6 +67,7 @@ private:
     bool closePending_ = false;
     std::function<void()> firstPaint_;
     bool painted_ = false;
+    bool asleep_ = false;  // timer 1 stopped because the client needed no ticks
 };
 
 }  // namespace nym

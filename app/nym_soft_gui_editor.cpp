@@ -56,6 +56,7 @@ void CQMXNymSoftGUIEditor::destroyControlSets() {
 
 bool CQMXNymSoftGUIEditor::Open(MainWindow& window) {
     if (!ctrlSet_) return false;
+    window_ = &window;
     frame_ = ctrlSet_->rootView();
     frame_->setParent(window.FrameParent());
     frame_->move(0, 0);
@@ -92,6 +93,8 @@ void CQMXNymSoftGUIEditor::IdleWhileBlocked() {
 }
 
 bool CQMXNymSoftGUIEditor::QuitRequested() const { return controller_ && controller_->ShouldQuit(); }
+
+bool CQMXNymSoftGUIEditor::NeedsTicks() const { return !controller_ || controller_->NeedsTicks(); }
 
 void CQMXNymSoftGUIEditor::Close() {
     if (ctrlSet_) ctrlSet_->setController(nullptr);
@@ -138,6 +141,8 @@ void CQMXNymSoftGUIEditor::valueChanged(toolkit::CControl* control) {
         return;
     }
     if (!ctrlSet_) return;
+    // A change that came without a click or key (a screen reader's action) may need a tick too.
+    if (window_) window_->WakeTimer();
     ctrlSet_->valueChanged(control);
     if (controller_ && ctrlSet_->dispatches(control)) controller_->ParameterDispatch(t, control->getValue());
 }

@@ -34,6 +34,7 @@ public:
     void Idle() override;
     void IdleWhileBlocked() override;
     bool QuitRequested() const override;
+    bool NeedsTicks() const override;
     void Close() override;
 
     // A value from outside for the panel's display update.
@@ -60,6 +61,7 @@ private:
     CQMXNymSoftCtrlSet* ctrlSet_ = nullptr;
     std::unique_ptr<CNymInstallerDlg> controller_;
     QWidget* frame_ = nullptr;  // the control set's root while open
+    MainWindow* window_ = nullptr;  // the window it is open on
     AboutView* about_ = nullptr;
 };
 

@@ -27,6 +27,10 @@ public:
     // Asked after every Idle: true once the controller has reached its closing
     // state (the COM port dialog's "Exit"); the window then ends the program.
     virtual bool QuitRequested() const = 0;
+    // Asked after every Idle: false when nothing waits for timer 1 (no link,
+    // no search, no pending read or save). The window then stops the timer
+    // until the user acts or WakeTimer is called.
+    virtual bool NeedsTicks() const { return true; }
     // Take the frame away and delete the controller. Called once, before deletion.
     virtual void Close() = 0;
 };

@@ -8,7 +8,6 @@
 #include "model/choice_tables.h"
 #include "controller/nym_installer_dlg.h"
 #include "model/panel_tags.h"
-#include "nymcomm.h"
 
 namespace {
 constexpr int32_t kPresetCount = 32;
@@ -68,8 +67,7 @@ void CNymInstallerDlg::RefreshBassManagement(bool available) {
 }
 
 void CNymInstallerDlg::RefreshGlobalControls() {
-    const int32_t h = handle_;
-    const int32_t setupType = CommGetSetupType(h);
+    const int32_t setupType = link_.SetupType();
     RefreshBassManagement(setupType != 0 && setupType != 1 && setupType != 5 && setupType != 10);
 
     // Boxes show the entry that carries the engine's value; a value no entry carries leaves the box alone.
@@ -77,11 +75,11 @@ void CNymInstallerDlg::RefreshGlobalControls() {
         const int32_t index = ChoiceIndex(list, value);
         if (index < static_cast<int32_t>(Choices(list).size())) ctrlSet_.displayUpdate(t, static_cast<float>(index));
     };
-    showChoice(tag::kStandbyMode, ChoiceList::kStandbyMode, CommGetStandbyMode(h));
-    showChoice(tag::kSleepMode, ChoiceList::kSleepMode, CommGetSleepMode(h));
-    showChoice(tag::kBacklight, ChoiceList::kBacklight, CommGetBackLight(h));
-    ctrlSet_.displayUpdate(tag::kStoreMasterVolume, CommGetStoreMasterVol(h) ? 1.0f : 0.0f);
-    ctrlSet_.displayUpdate(tag::kFrontLock, CommGetFrontLock(h) ? 1.0f : 0.0f);
+    showChoice(tag::kStandbyMode, ChoiceList::kStandbyMode, link_.StandbyMode());
+    showChoice(tag::kSleepMode, ChoiceList::kSleepMode, link_.SleepMode());
+    showChoice(tag::kBacklight, ChoiceList::kBacklight, link_.Backlight());
+    ctrlSet_.displayUpdate(tag::kStoreMasterVolume, link_.StoreMasterVolume() ? 1.0f : 0.0f);
+    ctrlSet_.displayUpdate(tag::kFrontLock, link_.FrontLock() ? 1.0f : 0.0f);
     showChoice(tag::kSensitivity, ChoiceList::kSensitivity, wanted_.analogGain);
     showChoice(tag::kWordSync, ChoiceList::kWordSync, wanted_.wordSync);
     int32_t shownType = setupType;
@@ -128,14 +126,11 @@ void CNymInstallerDlg::RefreshLockButtons() {
 
 void CNymInstallerDlg::RebuildPresetList() {
     presetList_.clear();
-    char name[256];
     for (int32_t index = 0; index < kPresetCount; ++index) {
-        name[0] = '\0';
-        CommGetPresetName(handle_, name, static_cast<uint16_t>(index), sizeof name);
-        name[sizeof name - 1] = '\0';
+        const std::string name = link_.PresetName(index);
         const bool locked = index < kLockablePresets && ((wanted_.lockMask[2] >> index) & 1);
         const QString& demoName = demoPresetNames_[static_cast<std::size_t>(index)];
-        QString text = demo_ && !demoName.isEmpty() ? demoName : QString::fromLatin1(name);
+        QString text = demo_ && !demoName.isEmpty() ? demoName : QString::fromLatin1(name.c_str());
         if (locked) text += QStringLiteral(" [Lck]");
         presetList_.push_back({text, index + 1, index >= 15 ? 1 : 0, locked});
     }

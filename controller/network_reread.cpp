@@ -4,7 +4,6 @@
 
 #include "controller/nym_installer_dlg.h"
 #include "model/speaker_names.h"
-#include "nymcomm.h"
 
 namespace {
 
@@ -25,7 +24,7 @@ void CNymInstallerDlg::SpeakerTaskChanged(int32_t slot) {
     CSpeakerData& changed = speakers_[static_cast<std::size_t>(slot)];
     // The engine's record holds the task as sent; in demo mode the tab's own.
     if (!demo_) {
-        const int32_t task = CommGetSpeakerName(handle_, static_cast<uint8_t>(slot));
+        const int32_t task = link_.SpeakerTask(slot);
         if (task >= 0 && task < kMonitorTasks) {
             changed.task = task;
             changed.taskName = MonitorTaskName(task);
@@ -49,14 +48,14 @@ void CNymInstallerDlg::RereadNetwork() {
         return;
     }
     for (CSpeakerData& record : speakers_)
-        if (record.present) CommResolveSpeakerLocal(handle_, static_cast<uint8_t>(record.index));
+        if (record.present) link_.AskSpeaker(record.index);
     reread_.pending = true;
     reread_.deadline = NowMs() + kRereadWaitMs;
 }
 
 void CNymInstallerDlg::ContinueReread() {
     for (CSpeakerData& record : speakers_)
-        if (record.present && CommIsSpeakerLocalDataNew(handle_, static_cast<uint8_t>(record.index))) ReadSpeakerData(record);
+        if (record.present && link_.TakeSpeakerDataNew(record.index)) ReadSpeakerData(record);
     if (static_cast<int32_t>(NowMs() - reread_.deadline) < 0) return;
     reread_.pending = false;
     ReadAllData();

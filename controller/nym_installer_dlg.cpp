@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTimer>
 
 #include "storage/messages.h"
@@ -14,13 +16,13 @@
 #include "model/panel_tags.h"
 #include "controller/pause.h"
 #include "model/speaker_names.h"
-#include "nymcomm.h"
 
 namespace {
 
 constexpr uint32_t kResetTimeoutAfterMs = 200;  // a longer gap between ticks resets the engine's time-outs
-constexpr int kSpeakerReadWaits = 10;           // after connecting, per speaker: 10 x 40 ms
+constexpr int kSpeakerReadWaits = 10;           // after connecting, per speaker: at most 10 x 40 ms
 constexpr int kSpeakerReadWaitMs = 40;
+constexpr int kReplyPollMs = 2;                 // how often a wait looks whether its reply came
 constexpr int kDefaultTickMs = 20;
 constexpr int32_t kDemoPort = 255;
 constexpr int32_t kMaxModelType = 34;
@@ -36,25 +38,15 @@ bool Later(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) > 0; }
 
 uint16_t PortArgument(int32_t port) { return port > 0 && port <= 0xFFFF ? static_cast<uint16_t>(port) : 0; }
 
-// Bits of CommGetComPortErrorState.
-constexpr int32_t kPortBusyBit = 0x4000;     // an open failed: another program holds the port
-constexpr int32_t kDeviceFailedBit = 0x8000;  // the device failed (unplugged)
-
-bool TakePortBusy(int32_t handle) {
-    const bool busy = (CommGetComPortErrorState(handle) & kPortBusyBit) != 0;
-    CommClearComPortErrorState(handle);
-    return busy;
-}
-
 // The scan's progress callback has no user pointer: the scan in progress.
 struct Scan {
     CQMXComPortDlgInterface* dialog = nullptr;
-    int32_t handle = -1;
+    nym::SpeakerLink* link = nullptr;
     uint16_t port = 0;      // the port being tried
     uint16_t busyPort = 0;  // the first port another program holds
     // The engine calls back before each port, so the previous port's open is over.
     void NoteBusy() {
-        if (TakePortBusy(handle) && busyPort == 0) busyPort = port;
+        if (link->TakePortBusy() && busyPort == 0) busyPort = port;
     }
 };
 Scan* g_scan = nullptr;
@@ -97,7 +89,7 @@ CNymInstallerDlg::CNymInstallerDlg(CQMXCtrlSetInterface& ctrlSet, QTimer* timer)
 
 CNymInstallerDlg::~CNymInstallerDlg() {
     // Nothing goes to the speakers on the way out; the port is closed.
-    if (handle_ >= 0) CommDestroy(handle_);
+    link_.Destroy();
 }
 
 // ---- Tick -----------------------------------------------------------------
@@ -132,21 +124,19 @@ void CNymInstallerDlg::ConnectionStepOnce() {
     const bool softwareOpen = software && software->isOpen();
     switch (step_) {
     case kCreate:
-        if (handle_ >= 0) CommDestroy(handle_);
-        handle_ = CommCreate();
-        ctrlSet_.setEngineHandle(handle_);
-        CommSetPath(handle_, dataFolder_.c_str());
-        CommGetNumberOfPorts(handle_);
-        CommSetProbeDelayTime(handle_, static_cast<uint32_t>(settings_.probeTimeout));
-        CommSetMySerial(handle_, settings_.serialNo);
-        CommSetConnectTimeout(handle_, static_cast<uint32_t>(settings_.connTimeout));
-        CommSetGlobalTimeout(handle_, static_cast<uint32_t>(settings_.globalTimeout));
+        link_.Create();
+        ctrlSet_.setEngineHandle(link_.Handle());
+        link_.SetDataFolder(dataFolder_);
+        link_.NumberOfPorts();
+        link_.SetProbeDelay(static_cast<uint32_t>(settings_.probeTimeout));
+        link_.SetMySerial(settings_.serialNo);
+        link_.SetConnectTimeout(static_cast<uint32_t>(settings_.connTimeout));
+        link_.SetGlobalTimeout(static_cast<uint32_t>(settings_.globalTimeout));
         dialog.setSelectedPort(settings_.comPort);
         step_ = kDirect;
         break;
     case kDirect: {
-        char name[10] = {};
-        CommGetPortName(handle_, PortArgument(settings_.comPort), name, sizeof name);
+        link_.PortName(PortArgument(settings_.comPort), 10);
         // GLOBALTIMEOUT is in milliseconds: a failed handshake is tried again after it.
         watchdogMs_ = static_cast<uint32_t>(std::max<int32_t>(settings_.globalTimeout, 0));
         if (StartConnect()) {
@@ -158,10 +148,9 @@ void CNymInstallerDlg::ConnectionStepOnce() {
         break;
     }
     case kScan: {
-        uint16_t port = 0;
-        Scan scan{&dialog, handle_};
+        Scan scan{&dialog, &link_};
         g_scan = &scan;
-        if (!CommProbeConnectFirst(handle_, &port, &ScanProgress)) port = 0;
+        const uint16_t port = link_.ConnectFirst(&ScanProgress);
         scan.NoteBusy();
         g_scan = nullptr;
         if (port != 0) {
@@ -187,7 +176,7 @@ void CNymInstallerDlg::ConnectionStepOnce() {
     case kNotFound:
         dialog.show();
         dialog.setNotFoundMode(true);
-        dialog.setSearchOutcome({fault_ == LinkFault::kPortBusy ? faultPort_ : 0, CommGetNumberOfPorts(handle_) == 0, searches_});
+        dialog.setSearchOutcome({fault_ == LinkFault::kPortBusy ? faultPort_ : 0, link_.NumberOfPorts() == 0, searches_});
         step_ = kWaitUser;
         break;
     case kWaitUser: {
@@ -209,10 +198,9 @@ void CNymInstallerDlg::ConnectionStepOnce() {
             break;
         case kComActionExit:
             dialog.hide();
-            CommDisconnect(handle_);
-            CommDestroy(handle_);
-            handle_ = -1;
-            ctrlSet_.setEngineHandle(handle_);
+            link_.Disconnect();
+            link_.Destroy();
+            ctrlSet_.setEngineHandle(link_.Handle());
             step_ = kClosing;
             break;
         case kComActionSoftware:
@@ -240,9 +228,7 @@ void CNymInstallerDlg::ConnectionStepOnce() {
         connectStart_ = NowMs();
         step_ = kRunning;
         ctrlSet_.displayUpdate(tag::kComPort, static_cast<float>(settings_.comPort));
-        char name[100] = {};
-        CommGetPortName(handle_, PortArgument(settings_.comPort), name, sizeof name);
-        portName_ = name;
+        portName_ = link_.PortName(PortArgument(settings_.comPort), 100);
         connected_ = false;
         hasBeenConnected_ = false;
         if (demo_) {
@@ -263,10 +249,10 @@ void CNymInstallerDlg::Poll() {
         settingsChanged_ = false;
     if (linksChanged_ && linksFile_.Due(now) && linksFile_.Save(links_.Format(), now)) linksChanged_ = false;
 
-    if (Later(now, lastTick_ + kResetTimeoutAfterMs) && connected_) CommResetTimeout(handle_);
+    if (Later(now, lastTick_ + kResetTimeoutAfterMs) && connected_) link_.ResetTimeout();
     lastTick_ = now;
 
-    const bool ticked = CommOnTimer(handle_);
+    const bool ticked = link_.Tick();
     if (!ticked && connected_) {
         onlineRequested_ = false;
         connecting_ = false;
@@ -282,20 +268,20 @@ void CNymInstallerDlg::Poll() {
         hasBeenConnected_ = true;
         if (wantedDirty_) SendChangedFields();
         if (reread_.pending) ContinueReread();
-        if (CommIsSpeakerGlobalDataNew(handle_))
+        if (link_.TakeGlobalDataNew())
             ReadGlobalData();
         else
             ShowReadGlobalData();  // what an earlier read could not show yet
-        if (CSpeakerData* record = SelectedSpeaker(); record && CommIsSpeakerLocalDataNew(handle_, static_cast<uint8_t>(record->index)))
+        if (CSpeakerData* record = SelectedSpeaker(); record && link_.TakeSpeakerDataNew(record->index))
             ReadSpeakerData(*record);
     } else if (connecting_ && !ticked && DeviceFailed()) {
         // The adapter went during the handshake: waiting for the watchdog brings it no nearer.
-        CommDisconnect(handle_);
+        link_.Disconnect();
         fault_ = LinkFault::kNoAnswer;
         ConnectFailed();
     } else if (connecting_) {
         if (Later(NowMs(), connectStart_ + watchdogMs_)) Reconnect();
-        if (CommIsConnected(handle_)) {
+        if (link_.IsConnected()) {
             connecting_ = false;
             connected_ = true;
             ReadAllData();
@@ -319,31 +305,30 @@ static bool SendIfChanged(T& wanted, T& sent, Send send) {
 }
 
 void CNymInstallerDlg::SendChangedFields() {
-    const int32_t h = handle_;
     const uint32_t now = NowMs();
     for (int i = 0; i < 3; ++i)
         SendIfChanged(wanted_.referenceLevel[static_cast<std::size_t>(i)], sent_.referenceLevel[static_cast<std::size_t>(i)],
-                      [&](int32_t v) { CommSetStoredVolume(h, 4 + i, static_cast<uint32_t>(v)); });
-    SendIfChanged(wanted_.standbyMode, sent_.standbyMode, [&](int32_t v) { CommSetStandbyMode(h, static_cast<uint32_t>(v)); });
-    SendIfChanged(wanted_.sleepMode, sent_.sleepMode, [&](int32_t v) { CommSetSleepMode(h, static_cast<uint32_t>(v)); });
-    SendIfChanged(wanted_.backlight, sent_.backlight, [&](int32_t v) { CommSetBackLight(h, static_cast<uint32_t>(v)); });
-    SendIfChanged(wanted_.setupInPreset, sent_.setupInPreset, [&](int8_t v) { CommSetSetupInPreset(h, static_cast<uint8_t>(v)); });
-    SendIfChanged(wanted_.storeMasterVolume, sent_.storeMasterVolume, [&](int8_t v) { CommSetStoreMasterVol(h, static_cast<uint8_t>(v)); });
-    if (SendIfChanged(wanted_.levelSource, sent_.levelSource, [&](int32_t v) { CommSetStoredVolume(h, 3, static_cast<uint32_t>(v)); }))
+                      [&](int32_t v) { link_.SetStoredVolume(4 + i, v); });
+    SendIfChanged(wanted_.standbyMode, sent_.standbyMode, [&](int32_t v) { link_.SetStandbyMode(v); });
+    SendIfChanged(wanted_.sleepMode, sent_.sleepMode, [&](int32_t v) { link_.SetSleepMode(v); });
+    SendIfChanged(wanted_.backlight, sent_.backlight, [&](int32_t v) { link_.SetBacklight(v); });
+    SendIfChanged(wanted_.setupInPreset, sent_.setupInPreset, [&](int8_t v) { link_.SetSetupInPreset(v != 0); });
+    SendIfChanged(wanted_.storeMasterVolume, sent_.storeMasterVolume, [&](int8_t v) { link_.SetStoreMasterVolume(v != 0); });
+    if (SendIfChanged(wanted_.levelSource, sent_.levelSource, [&](int32_t v) { link_.SetStoredVolume(3, v); }))
         lastVolumeChange_ = now;
-    SendIfChanged(wanted_.currentPreset, sent_.currentPreset, [&](int16_t v) { CommRecallPreset(h, static_cast<uint16_t>(v), 0); });
-    if (SendIfChanged(wanted_.presetToStore, sent_.presetToStore, [&](int16_t v) { CommStorePreset(h, static_cast<uint16_t>(v), 0); }))
+    SendIfChanged(wanted_.currentPreset, sent_.currentPreset, [&](int16_t v) { link_.RecallPreset(v); });
+    if (SendIfChanged(wanted_.presetToStore, sent_.presetToStore, [&](int16_t v) { link_.StorePreset(v); }))
         wanted_.presetToStore = sent_.presetToStore = 0;
-    if (SendIfChanged(wanted_.analogGain, sent_.analogGain, [&](int32_t v) { CommSetAnalogGain(h, static_cast<uint32_t>(v), 0); }))
+    if (SendIfChanged(wanted_.analogGain, sent_.analogGain, [&](int32_t v) { link_.SetAnalogGain(v); }))
         lastVolumeChange_ = now;
-    if (SendIfChanged(wanted_.bassManagement, sent_.bassManagement, [&](int32_t v) { CommSetBassMgmtLvl(h, static_cast<uint32_t>(v), 0); }))
+    if (SendIfChanged(wanted_.bassManagement, sent_.bassManagement, [&](int32_t v) { link_.SetBassManagement(v); }))
         lastVolumeChange_ = now;
-    SendIfChanged(wanted_.wordSync, sent_.wordSync, [&](int16_t v) { CommSetWordSync(h, static_cast<uint16_t>(v), 0); });
+    SendIfChanged(wanted_.wordSync, sent_.wordSync, [&](int16_t v) { link_.SetWordSync(v); });
     for (int k = 0; k < 3; ++k)
         if (SendIfChanged(wanted_.lockMask[static_cast<std::size_t>(k)], sent_.lockMask[static_cast<std::size_t>(k)],
-                          [&](int16_t v) { CommSetLock(h, static_cast<uint16_t>(v), k, 0); }))
+                          [&](int16_t v) { link_.SetLock(k, v); }))
             RefreshLockButtons();
-    if (SendIfChanged(wanted_.volume, sent_.volume, [&](int32_t v) { CommSetVolume(h, static_cast<uint32_t>(v)); }))
+    if (SendIfChanged(wanted_.volume, sent_.volume, [&](int32_t v) { link_.SetVolume(v); }))
         lastVolumeChange_ = now;
     wantedDirty_ = false;
 }
@@ -356,7 +341,7 @@ void CNymInstallerDlg::StartDemo() {
     wanted_.variant = 0;
     wanted_.levelSource = 0;
     wanted_.volume = 120;
-    CommSelectDemoSetup(handle_, wanted_.layoutKind == kLayout51 ? 1 : 0, 1);
+    link_.SelectDemoSetup(wanted_.layoutKind == kLayout51);
     ClearSpeakers();
     const int32_t count = wanted_.layoutKind == kLayout51 ? 6 : 2;
     for (int32_t slot = 0; slot < count; ++slot) ReadSpeakerIdentity(slot);
@@ -404,7 +389,7 @@ void CNymInstallerDlg::ToggleOnline() {
 }
 
 void CNymInstallerDlg::GoOffline() {
-    CommDisconnect(handle_);
+    link_.Disconnect();
     ClearSpeakers();
     LayoutPositions();
     connected_ = false;
@@ -416,7 +401,7 @@ void CNymInstallerDlg::GoOffline() {
 }
 
 void CNymInstallerDlg::Reconnect() {
-    CommDisconnect(handle_);
+    link_.Disconnect();
     if (!StartConnect()) {
         ConnectFailed();
         return;
@@ -431,14 +416,15 @@ void CNymInstallerDlg::Reconnect() {
 }
 
 bool CNymInstallerDlg::StartConnect() {
+    ++linkGeneration_;
     // The error state then tells why the open failed.
-    CommClearComPortErrorState(handle_);
+    link_.ClearPortErrorState();
     faultPort_ = settings_.comPort;
-    if (CommConnect(handle_, PortArgument(settings_.comPort))) {
+    if (link_.Connect(PortArgument(settings_.comPort))) {
         fault_ = LinkFault::kNone;
         return true;
     }
-    fault_ = TakePortBusy(handle_) ? LinkFault::kPortBusy : LinkFault::kNoAnswer;
+    fault_ = link_.TakePortBusy() ? LinkFault::kPortBusy : LinkFault::kNoAnswer;
     return false;
 }
 
@@ -450,13 +436,25 @@ void CNymInstallerDlg::ConnectFailed() {
     offlineByUser_ = false;
 }
 
-bool CNymInstallerDlg::DeviceFailed() const { return (CommGetComPortErrorState(handle_) & kDeviceFailedBit) != 0; }
+bool CNymInstallerDlg::DeviceFailed() const { return link_.DeviceFailed(); }
+
+bool CNymInstallerDlg::NeedsTicks() const {
+    if (pause_ || inTick_ || reread_.pending || refreshRequest_ || wantedDirty_) return true;
+    if (const CQMXSoftwareDlgInterface* software = ctrlSet_.softwareDialog(); software && software->isOpen()) return true;
+    switch (step_) {
+    case kWaitUser: return false;  // the dialog's buttons wake the window's timer
+    case kRunning:
+        if (connected_ || connecting_ || hasBeenConnected_ || demo_) return true;
+        return settingsChanged_ || linksChanged_;  // a save waits for its back-off
+    default: return true;  // a step of the search is under way
+    }
+}
 
 CNymInstallerDlg::EngineLink CNymInstallerDlg::EngineLinkState() const {
     if (demo_) return EngineLink::kHeld;
     if (DeviceFailed()) return EngineLink::kGone;
-    if (CommIsConnected(handle_)) return EngineLink::kHeld;
-    return CommGetRunMode(handle_) == 3 ? EngineLink::kGone : EngineLink::kOutOfNormalMode;
+    if (link_.IsConnected()) return EngineLink::kHeld;
+    return link_.GetRunMode() == nym::RunMode::kNormal ? EngineLink::kGone : EngineLink::kOutOfNormalMode;
 }
 
 void CNymInstallerDlg::SelectSpeaker(int32_t position) {
@@ -467,7 +465,7 @@ void CNymInstallerDlg::SelectSlot(int32_t slot) {
     if (slot < 0 || slot >= kSpeakerSlots || !Speaker(slot).present) return;
     CSpeakerData& record = Speaker(slot);
     selected_ = slot;
-    if (!demo_) CommResolveSpeakerLocal(handle_, static_cast<uint8_t>(slot));
+    if (!demo_) link_.AskSpeaker(slot);
     const auto at = std::find(selectable_.begin(), selectable_.end(), slot);
     if (at != selectable_.end()) {
         const auto page = static_cast<int32_t>((at - selectable_.begin()) / kSpeakerButtons);
@@ -479,13 +477,12 @@ void CNymInstallerDlg::SelectSlot(int32_t slot) {
 // ---- Reading from the engine ------------------------------------------------
 
 void CNymInstallerDlg::ReadGlobalData() {
-    const int32_t h = handle_;
-    if (CommGetSpeakerName(h, 0) >= 19) return;
+    if (link_.SpeakerTask(0) >= 19) return;
     const std::array<int16_t, 3> locksBefore = wanted_.lockMask;
     for (int k = 0; k < 3; ++k)
         wanted_.lockMask[static_cast<std::size_t>(k)] = sent_.lockMask[static_cast<std::size_t>(k)] =
-            static_cast<int16_t>(CommGetLock(h, k, 0));
-    const auto preset = static_cast<int16_t>(CommGetCurrPreset(h, 0));
+            static_cast<int16_t>(link_.Lock(k));
+    const auto preset = static_cast<int16_t>(link_.CurrentPreset());
     if (preset != wanted_.currentPreset) {
         wanted_.currentPreset = sent_.currentPreset = preset;
         BuildPresetList();
@@ -496,18 +493,18 @@ void CNymInstallerDlg::ReadGlobalData() {
     }
     for (int i = 0; i < 3; ++i)
         wanted_.referenceLevel[static_cast<std::size_t>(i)] = sent_.referenceLevel[static_cast<std::size_t>(i)] =
-            CommGetStoredVolume(h, 4 + i);
-    wanted_.levelSource = sent_.levelSource = CommGetStoredVolume(h, 3);
-    wanted_.standbyMode = sent_.standbyMode = CommGetStandbyMode(h);
-    wanted_.sleepMode = sent_.sleepMode = CommGetSleepMode(h);
-    wanted_.backlight = sent_.backlight = CommGetBackLight(h);
-    wanted_.setupInPreset = sent_.setupInPreset = CommGetSetupInPreset(h) ? 1 : 0;
-    wanted_.storeMasterVolume = sent_.storeMasterVolume = CommGetStoreMasterVol(h) ? 1 : 0;
-    wanted_.volume = sent_.volume = CommGetVolume(h);
-    wanted_.analogGain = sent_.analogGain = CommGetAnalogGain(h, 0);
-    wanted_.bassManagement = sent_.bassManagement = CommGetBassMgmtLvl(h, 0);
-    wanted_.wordSync = sent_.wordSync = static_cast<int16_t>(CommGetWordSync(h, 0));
-    const auto setupType = static_cast<int16_t>(CommGetSetupType(h));
+            link_.StoredVolume(4 + i);
+    wanted_.levelSource = sent_.levelSource = link_.StoredVolume(3);
+    wanted_.standbyMode = sent_.standbyMode = link_.StandbyMode();
+    wanted_.sleepMode = sent_.sleepMode = link_.SleepMode();
+    wanted_.backlight = sent_.backlight = link_.Backlight();
+    wanted_.setupInPreset = sent_.setupInPreset = link_.SetupInPreset() ? 1 : 0;
+    wanted_.storeMasterVolume = sent_.storeMasterVolume = link_.StoreMasterVolume() ? 1 : 0;
+    wanted_.volume = sent_.volume = link_.Volume();
+    wanted_.analogGain = sent_.analogGain = link_.AnalogGain();
+    wanted_.bassManagement = sent_.bassManagement = link_.BassManagement();
+    wanted_.wordSync = sent_.wordSync = static_cast<int16_t>(link_.WordSync());
+    const auto setupType = static_cast<int16_t>(link_.SetupType());
     const bool setupChanged = setupType != sent_.setupType;
     wanted_.setupType = sent_.setupType = setupType;
     if (setupChanged) ReadAllData();
@@ -539,38 +536,36 @@ void CNymInstallerDlg::ShowReadGlobalData() {
 }
 
 void CNymInstallerDlg::ReadWantedFromEngine() {
-    const int32_t h = handle_;
     // Written into both records: what was just read must not be sent back.
     for (int k = 0; k < 3; ++k)
         wanted_.lockMask[static_cast<std::size_t>(k)] = sent_.lockMask[static_cast<std::size_t>(k)] =
-            static_cast<int16_t>(CommGetLock(h, k, 0));
-    wanted_.currentPreset = sent_.currentPreset = static_cast<int16_t>(CommGetCurrPreset(h, 0));
-    wanted_.bassManagement = sent_.bassManagement = CommGetBassMgmtLvl(h, 0);
-    wanted_.analogGain = sent_.analogGain = CommGetAnalogGain(h, 0);
-    wanted_.levelSource = sent_.levelSource = CommGetStoredVolume(h, 3);
+            static_cast<int16_t>(link_.Lock(k));
+    wanted_.currentPreset = sent_.currentPreset = static_cast<int16_t>(link_.CurrentPreset());
+    wanted_.bassManagement = sent_.bassManagement = link_.BassManagement();
+    wanted_.analogGain = sent_.analogGain = link_.AnalogGain();
+    wanted_.levelSource = sent_.levelSource = link_.StoredVolume(3);
     for (int i = 0; i < 3; ++i)
         wanted_.referenceLevel[static_cast<std::size_t>(i)] = sent_.referenceLevel[static_cast<std::size_t>(i)] =
-            CommGetStoredVolume(h, 4 + i);
-    wanted_.standbyMode = sent_.standbyMode = CommGetStandbyMode(h);
-    wanted_.sleepMode = sent_.sleepMode = CommGetSleepMode(h);
-    wanted_.backlight = sent_.backlight = CommGetBackLight(h);
-    wanted_.setupInPreset = sent_.setupInPreset = CommGetSetupInPreset(h) ? 1 : 0;
-    wanted_.storeMasterVolume = sent_.storeMasterVolume = CommGetStoreMasterVol(h) ? 1 : 0;
-    wanted_.wordSync = sent_.wordSync = static_cast<int16_t>(CommGetWordSync(h, 0));
-    wanted_.volume = sent_.volume = CommGetVolume(h);
+            link_.StoredVolume(4 + i);
+    wanted_.standbyMode = sent_.standbyMode = link_.StandbyMode();
+    wanted_.sleepMode = sent_.sleepMode = link_.SleepMode();
+    wanted_.backlight = sent_.backlight = link_.Backlight();
+    wanted_.setupInPreset = sent_.setupInPreset = link_.SetupInPreset() ? 1 : 0;
+    wanted_.storeMasterVolume = sent_.storeMasterVolume = link_.StoreMasterVolume() ? 1 : 0;
+    wanted_.wordSync = sent_.wordSync = static_cast<int16_t>(link_.WordSync());
+    wanted_.volume = sent_.volume = link_.Volume();
 }
 
 void CNymInstallerDlg::ReadAllData() {
-    const int32_t h = handle_;
     ClearSpeakers();
-    wanted_.setupType = sent_.setupType = static_cast<int16_t>(CommGetSetupType(h));
+    wanted_.setupType = sent_.setupType = static_cast<int16_t>(link_.SetupType());
     const SetupLayout layout = LayoutOfSetupType(wanted_.setupType);
     wanted_.layoutKind = sent_.layoutKind = layout.layoutKind;
     wanted_.variant = sent_.variant = layout.variant;
     ReadSpeakerIdentity(0);
-    int32_t remaining = CommGetSpeakerCount(h) - 1;
+    int32_t remaining = link_.SpeakerCount() - 1;
     for (int32_t slot = 1; slot < kSpeakerSlots && remaining > 0; ++slot) {
-        if (CommGetSpeakerSerialNo(h, static_cast<uint8_t>(slot)) == -1) continue;
+        if (link_.SpeakerSerial(slot) == -1) continue;
         ReadSpeakerIdentity(slot);
         --remaining;
     }
@@ -586,9 +581,7 @@ void CNymInstallerDlg::ReadAllData() {
 }
 
 void CNymInstallerDlg::ReadSpeakerIdentity(int32_t slot) {
-    const int32_t h = handle_;
-    const auto s = static_cast<uint8_t>(slot);
-    const int32_t task = CommGetSpeakerName(h, s);
+    const int32_t task = link_.SpeakerTask(slot);
     if (task >= kMonitorTasks) return;  // not a task the panel knows
     CSpeakerData& record = speakers_[static_cast<std::size_t>(slot)];
     record.Clear();
@@ -597,49 +590,55 @@ void CNymInstallerDlg::ReadSpeakerIdentity(int32_t slot) {
     record.taskName = MonitorTaskName(task);
     taskMap_[static_cast<std::size_t>(task)] = &record;
     char serial[16];
-    std::snprintf(serial, sizeof serial, "%i", CommGetSpeakerSerialNo(h, s));
+    std::snprintf(serial, sizeof serial, "%i", link_.SpeakerSerial(slot));
     record.serialText = serial;
-    record.mute = record.sentMute = CommGetMute(h, s);
-    const int32_t model = CommGetSpeakerType(h, s);
+    record.mute = record.sentMute = link_.Mute(slot);
+    const int32_t model = link_.SpeakerModel(slot);
     record.modelType = model <= kMaxModelType ? model : 0;
-    record.master = CommSpeakerIsMaster(h, s);
+    record.master = link_.SpeakerIsMaster(slot);
     record.present = true;
 }
 
 void CNymInstallerDlg::ReadSpeakerData(CSpeakerData& record) {
-    const int32_t h = handle_;
-    const auto s = static_cast<uint8_t>(record.index);
-    record.delay = CommGetDelayVal(h, s);
-    record.calibration = CommGetCalibVal(h, s);
-    record.relativeLevel = CommGetRelativeVal(h, s);
-    record.position = Bounded(CommGetPosition(h, s), kRoomPositions, 0);
-    record.eqLow = CommGetEQLo(h, s);
-    record.eqHigh = CommGetEQHi(h, s);
-    record.eqSlot2 = CommGetEQ(h, 2, s);
-    record.eqSlot3 = CommGetEQ(h, 3, s);
-    record.lfePhase = CommGetLFEPhase(h, s);
-    record.lfeGain = CommGetLFEGain(h, s);
-    record.lfeLowPass = CommGetLFELowPass(h, s);
-    record.subPhase = CommGetSubPhase(h, s);
-    const int32_t test = CommGetTestSignal(h, s);
+    const int32_t s = record.index;
+    record.delay = link_.Delay(s);
+    record.calibration = link_.Calibration(s);
+    record.relativeLevel = link_.RelativeLevel(s);
+    record.position = Bounded(link_.Position(s), kRoomPositions, 0);
+    record.eqLow = link_.EqLow(s);
+    record.eqHigh = link_.EqHigh(s);
+    record.eqSlot2 = link_.Eq(s, 2);
+    record.eqSlot3 = link_.Eq(s, 3);
+    record.lfePhase = link_.LfePhase(s);
+    record.lfeGain = link_.LfeGain(s);
+    record.lfeLowPass = link_.LfeLowPass(s);
+    record.subPhase = link_.SubPhase(s);
+    const int32_t test = link_.TestSignal(s);
     record.pinkNoise = (test & 1) != 0;
     record.auxSignal = (test & 2) != 0;
     // Whether the host's EQ is in force is the speaker's word too (it outlives a reconnect).
-    record.bqMode = record.previousBqMode = CommGetGlobalEq(h, s) == 1 ? 1 : 0;
+    record.bqMode = record.previousBqMode = link_.HostEqOn(s) ? 1 : 0;
     if (record.index == selected_) ctrlSet_.showSpeaker(&record);
 }
 
 void CNymInstallerDlg::ReadEveryPresentSpeaker(bool waitForReplies) {
+    const uint32_t generation = linkGeneration_;
     for (CSpeakerData& record : speakers_) {
         if (!record.present) continue;
-        if (!demo_) CommResolveSpeakerLocal(handle_, static_cast<uint8_t>(record.index));
-        if (waitForReplies)
-            for (int i = 0; i < kSpeakerReadWaits; ++i) PauseTicks(kSpeakerReadWaitMs);
+        const uint32_t repliesBefore = link_.SpeakerReplies(record.index);
+        if (!demo_) link_.AskSpeaker(record.index);
+        if (waitForReplies) {
+            WaitForReply(kSpeakerReadWaits * kSpeakerReadWaitMs,
+                         [&] { return link_.SpeakerReplies(record.index) != repliesBefore; });
+            // The user went offline, reconnected or rescanned meanwhile: these records are gone.
+            if (generation != linkGeneration_) return;
+        }
         ReadSpeakerData(record);
     }
 }
 
 void CNymInstallerDlg::ClearSpeakers() {
+    ++linkGeneration_;
     for (CSpeakerData& record : speakers_) record.Clear();
     taskMap_.fill(nullptr);
     positions_.fill(nullptr);
@@ -650,30 +649,28 @@ void CNymInstallerDlg::ClearSpeakers() {
 void CNymInstallerDlg::SpeakerPush(int32_t slot) {
     if (slot < 0 || slot >= kSpeakerSlots) return;
     CSpeakerData& r = speakers_[static_cast<std::size_t>(slot)];
-    const int32_t h = handle_;
-    const auto s = static_cast<uint8_t>(slot);
-    CommSetDelayVal(h, static_cast<uint32_t>(r.delay), s);
-    CommSetCalibVal(h, static_cast<uint32_t>(r.calibration), s);
-    CommSetRelativeVal(h, static_cast<uint32_t>(r.relativeLevel), s);
-    CommSetPosition(h, static_cast<uint32_t>(r.position), s);
-    CommSetEQLo(h, static_cast<uint32_t>(r.eqLow), s);
-    CommSetEQHi(h, static_cast<uint32_t>(r.eqHigh), s);
-    CommSetEQ(h, 2, static_cast<uint32_t>(r.eqSlot2), s);
-    CommSetEQ(h, 3, static_cast<uint32_t>(r.eqSlot3), s);
-    CommSetLFEPhase(h, static_cast<uint32_t>(r.lfePhase), s);
-    CommSetLFEGain(h, static_cast<uint32_t>(r.lfeGain), s);
-    CommSetLFELowPass(h, static_cast<uint32_t>(r.lfeLowPass), s);
-    CommSetSubPhase(h, static_cast<uint32_t>(r.subPhase), s);
-    CommSetTestSignal(h, (r.pinkNoise ? 1u : 0u) | (r.auxSignal ? 2u : 0u), s);
+    link_.SetDelay(slot, r.delay);
+    link_.SetCalibration(slot, r.calibration);
+    link_.SetRelativeLevel(slot, r.relativeLevel);
+    link_.SetPosition(slot, r.position);
+    link_.SetEqLow(slot, r.eqLow);
+    link_.SetEqHigh(slot, r.eqHigh);
+    link_.SetEq(slot, 2, r.eqSlot2);
+    link_.SetEq(slot, 3, r.eqSlot3);
+    link_.SetLfePhase(slot, r.lfePhase);
+    link_.SetLfeGain(slot, r.lfeGain);
+    link_.SetLfeLowPass(slot, r.lfeLowPass);
+    link_.SetSubPhase(slot, r.subPhase);
+    link_.SetTestSignal(slot, (r.pinkNoise ? 1 : 0) | (r.auxSignal ? 2 : 0));
     if (r.bqMode != r.previousBqMode) {
-        CommSendBqUpdate(h, s, r.bqMode);
+        link_.SendBands(slot, r.bqMode != 0);
         r.previousBqMode = r.bqMode;
     }
     if (r.mute != r.sentMute) {
-        CommSetMute(h, r.mute ? 1 : 0, s);
+        link_.SetMute(slot, r.mute);
         r.sentMute = r.mute;
     }
-    CommSetSpeakerLocalDataNew(h, s);
+    link_.MarkSpeakerForSending(slot);
 }
 
 void CNymInstallerDlg::SetParameterLock(int32_t parameter, bool locked) {
@@ -736,4 +733,24 @@ void CNymInstallerDlg::PauseTicks(int milliseconds) {
     pause_ = true;
     PauseKeepingWindowAlive(milliseconds);
     pause_ = outer;
+}
+
+bool CNymInstallerDlg::WaitForReply(int milliseconds, const std::function<bool()>& arrived) {
+    const bool outer = pause_;
+    pause_ = true;
+    const uint32_t deadline = NowMs() + static_cast<uint32_t>(std::max(milliseconds, 0));
+    bool came = arrived();
+    while (!came && Later(deadline, NowMs())) {
+        // The window, and the user, go on; only the tick's own work waits.
+        QEventLoop loop;
+        QTimer::singleShot(kReplyPollMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::AllEvents);
+        // The link takes in what the speakers sent; a silent or failed link
+        // ends the wait, and the next tick deals with it.
+        const bool ticked = link_.Tick();
+        came = arrived();
+        if (!ticked) break;
+    }
+    pause_ = outer;
+    return came;
 }

@@ -1,10 +1,11 @@
 #pragma once
-// CNymInstallerDlg: the engine controller. It owns the engine handle, the
+// CNymInstallerDlg: the engine controller. It owns the speaker link, the
 // settings record, the equaliser link groups and the 18 speaker records; it
 // runs the connection sequence and one poll step per timer tick, keeps the
 // wanted and sent panel state, and carries out the main panel's parameter
 // dispatch. Everything runs on the GUI thread.
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "storage/eq_links.h"
 #include "model/panel_state.h"
 #include "model/speaker_data.h"
+#include "link/speaker_link.h"
 
 class QTimer;
 
@@ -63,9 +65,13 @@ public:
     bool ParameterLocked(int32_t parameter) const;
 
     // State for the panel and the tabs.
-    int32_t Handle() const { return handle_; }
+    int32_t Handle() const { return link_.Handle(); }
     int32_t ConnectionStep() const { return step_; }
     bool ShouldQuit() const { return step_ == kClosing; }
+    // Whether the next tick has work: false with no link, no search, no
+    // pending read, send or save, and no open software dialog (the COM port
+    // dialog only waits for the user then).
+    bool NeedsTicks() const;
     bool IsConnected() const { return connected_; }
     bool IsConnecting() const { return connecting_; }
     bool IsDemo() const { return demo_; }
@@ -118,7 +124,7 @@ private:
     void SendChangedFields();
     void StartDemo();
     void PromptReconnect();
-    // CommConnect on COMPORT; false, with the fault noted, when no link starts.
+    // Connects on COMPORT; false, with the fault noted, when no link starts.
     bool StartConnect();
     // A connect that did not start: nothing runs, "Go online" tries again.
     void ConnectFailed();
@@ -136,6 +142,10 @@ private:
     nym::Settings SettingsToWrite() const;
     // Runs a fixed pause with the tick's engine work held off.
     void PauseTicks(int milliseconds);
+    // Waits until `arrived` holds or `milliseconds` have passed, whichever
+    // comes first, ticking the link so that replies are taken in. The tick's
+    // own work is held off; the window takes input. Whether it arrived.
+    bool WaitForReply(int milliseconds, const std::function<bool()>& arrived);
 
     // Panel.
     void LayoutPositions();
@@ -203,7 +213,7 @@ private:
     nym::Settings settings_;
     bool settingsChanged_ = false;
     int32_t lastRealPort_ = 1;  // what the file keeps while the demo runs on "port" 255
-    int32_t handle_ = -1;
+    nym::SpeakerLink link_;
 
     std::array<CSpeakerData, kSpeakerSlots> speakers_{};
     std::array<CSpeakerData*, kMonitorTasks> taskMap_{};
@@ -241,6 +251,9 @@ private:
     bool faderPending_ = false;           // a read level not yet shown on the fader
     bool pause_ = false;
     bool inTick_ = false;
+    // Changes whenever the speaker records or the link start over, so that a
+    // wait can tell that what it waited for is gone.
+    uint32_t linkGeneration_ = 0;
     int32_t step_ = kCreate;
 
     // RereadNetwork in progress: answers are read as they come until the deadline.

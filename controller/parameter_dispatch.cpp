@@ -12,7 +12,6 @@
 #include "model/panel_tags.h"
 #include "model/preset_name.h"
 #include "model/speaker_names.h"
-#include "nymcomm.h"
 
 namespace {
 
@@ -38,12 +37,12 @@ constexpr Shortcut kShortcuts[] = {{30, false, 1}, {31, false, 2}, {32, false, 7
 struct ImmediateChoice {
     int32_t tag;
     ChoiceList list;
-    void (*send)(int32_t handle, uint32_t value);
+    void (nym::SpeakerLink::*send)(int32_t value);
 };
 constexpr ImmediateChoice kImmediateChoices[] = {
-    {tag::kBacklight, ChoiceList::kBacklight, &CommSetBackLight},
-    {tag::kSleepMode, ChoiceList::kSleepMode, &CommSetSleepMode},
-    {tag::kStandbyMode, ChoiceList::kStandbyMode, &CommSetStandbyMode},
+    {tag::kBacklight, ChoiceList::kBacklight, &nym::SpeakerLink::SetBacklight},
+    {tag::kSleepMode, ChoiceList::kSleepMode, &nym::SpeakerLink::SetSleepMode},
+    {tag::kStandbyMode, ChoiceList::kStandbyMode, &nym::SpeakerLink::SetStandbyMode},
 };
 
 // The chain speakers of the two surround positions follow them.
@@ -160,7 +159,7 @@ void CNymInstallerDlg::OnBassBit(int32_t t, float) {
     const BitField bit = t == tag::kBassOn ? kBassOnBit : kBassSubBit;
     wanted_.bassManagement = bit.Set(wanted_.bassManagement, bit.Get(wanted_.bassManagement) ^ 1);
     if (t == tag::kBassOn) {
-        const int32_t type = CommGetSetupType(handle_);
+        const int32_t type = link_.SetupType();
         RefreshBassManagement(type != 0 && type != 1 && type != 5 && type != 10);
     }
     wantedDirty_ = true;
@@ -190,11 +189,11 @@ void CNymInstallerDlg::OnLockButton(int32_t t, float value) {
 }
 
 void CNymInstallerDlg::OnFrontPanelSwitch(int32_t t, float value) {
-    const uint8_t on = value > 0.5f ? 1 : 0;
+    const bool on = value > 0.5f;
     if (t == tag::kStoreMasterVolume)
-        CommSetStoreMasterVol(handle_, on);
+        link_.SetStoreMasterVolume(on);
     else
-        CommSetFrontLock(handle_, on);
+        link_.SetFrontLock(on);
 }
 
 // The control set passes the reset buttons on only when pressed. After any
@@ -202,10 +201,10 @@ void CNymInstallerDlg::OnFrontPanelSwitch(int32_t t, float value) {
 void CNymInstallerDlg::OnReset(int32_t t, float) {
     switch (t) {
     case 100:
-        CommResetSpeakers(handle_, 1, 0);
+        link_.ResetSpeakers(nym::ResetKind::kSettings);
         PauseTicks(kResetPauseMs);
         break;
-    case 101: CommResetSpeakers(handle_, 2, 0); break;
+    case 101: link_.ResetSpeakers(nym::ResetKind::kEqualisers); break;
     default:
         if (!ConfirmFullReset()) return;
         if (demo_) {
@@ -213,16 +212,16 @@ void CNymInstallerDlg::OnReset(int32_t t, float) {
             demoPresetNames_.fill(QString());
             for (int32_t n = 1; n <= kUserPresets; ++n)
                 demoPresetNames_[static_cast<std::size_t>(n - 1)] = QString::fromLatin1(StoredPresetName(n, QStringLiteral("User")));
-            CommResetSpeakers(handle_, 2, 0);
+            link_.ResetSpeakers(nym::ResetKind::kEqualisers);
         } else {
-            CommResetSpeakers(handle_, 3, 0);
-            CommSetDefaultPresetNames(handle_);
+            link_.ResetSpeakers(nym::ResetKind::kFactory);
+            link_.SetDefaultPresetNames();
         }
         RebuildPresetList();  // the names are known here; the speakers' words come later
         for (CSpeakerData& record : speakers_)
             if (record.present) record.taskName = MonitorTaskName(record.task);
         LayoutPositions();
-        CommResetTimeout(handle_);
+        link_.ResetTimeout();
         PauseTicks(kResetPauseMs);
         break;
     }
@@ -250,7 +249,7 @@ bool CNymInstallerDlg::ConfirmFullReset() {
 void CNymInstallerDlg::OnSetupType(int32_t, float value) {
     const int32_t type = ChoiceValue(ChoiceList::kSetupType, IndexOf(value));
     if (type < 0) return;
-    CommSetSetupType(handle_, static_cast<uint32_t>(type));
+    link_.SetSetupType(type);
     refreshRequest_ = true;
 }
 
@@ -258,7 +257,7 @@ void CNymInstallerDlg::OnImmediateChoice(int32_t t, float value) {
     for (const ImmediateChoice& choice : kImmediateChoices) {
         if (choice.tag != t) continue;
         const int32_t sent = ChoiceValue(choice.list, IndexOf(value));
-        if (sent >= 0) choice.send(handle_, static_cast<uint32_t>(sent));
+        if (sent >= 0) (link_.*choice.send)(sent);
         return;
     }
 }
@@ -289,7 +288,7 @@ void CNymInstallerDlg::OnStore(int32_t, float value) {
     if (demo_)
         demoPresetNames_[static_cast<std::size_t>(number - 1)] = QString::fromLatin1(name);  // the demo writes no file
     else
-        CommSetPresetName(handle_, name.constData(), static_cast<uint16_t>(number - 1));
+        link_.SetPresetName(number - 1, name.constData());
     RebuildPresetList();  // the user's selection stays where it is
 }
 
@@ -327,7 +326,7 @@ bool CNymInstallerDlg::AnySoloed(const CSpeakerData* except) const {
 }
 
 void CNymInstallerDlg::SendMute(const CSpeakerData& record, bool on) {
-    CommSetMute(handle_, on ? 1 : 0, static_cast<uint8_t>(record.index));
+    link_.SetMute(record.index, on);
 }
 
 void CNymInstallerDlg::Solo(int32_t task) {

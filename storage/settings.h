@@ -12,11 +12,11 @@ namespace nym {
 
 struct Settings {
     int32_t pollTimeout = 150;     // POLLTIMEOUT: timer period after the reconnect prompt, ms
-    int32_t probeTimeout = 400;    // PROBETIMEOUT: CommSetProbeDelayTime
-    int32_t connTimeout = 9000;    // CONNTIMEOUT: CommSetConnectTimeout
-    int32_t globalTimeout = 15000; // GLOBALTIMEOUT: CommSetGlobalTimeout; the connect watchdog in ms
+    int32_t probeTimeout = 400;    // PROBETIMEOUT: SpeakerLink::SetProbeDelay
+    int32_t connTimeout = 9000;    // CONNTIMEOUT: SpeakerLink::SetConnectTimeout
+    int32_t globalTimeout = 15000; // GLOBALTIMEOUT: SpeakerLink::SetGlobalTimeout; the connect watchdog in ms
     int32_t comPort = 1;           // COMPORT
-    int32_t serialNo = 876532;     // SERIALNO: CommSetMySerial
+    int32_t serialNo = 876532;     // SERIALNO: SpeakerLink::SetMySerial
 };
 
 inline constexpr const char* kSettingsFileName = "NYMSETTINGS.INI";

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/eq/response.h"
-#include "nymcomm.h"
 
 namespace nym::eq_tab {
 
@@ -19,26 +17,27 @@ const std::array<double, kCurvePoints>& CurveFrequencies() {
     return table;
 }
 
-void ComputeResponse(int32_t handle, uint8_t slot, int sections, const double* frequencies, double* db, std::size_t n) {
-    sections = std::clamp(sections, 0, 4);
-    std::array<eq::Coefficients, 4> chain{};
-    for (int s = 0; s < sections; ++s) {
-        // CommGetCoeffs writes b0, b1, b2, a2, a1; a bad slot writes nothing: unity.
-        double c[5] = {1.0, 0.0, 0.0, 0.0, 0.0};
-        CommGetCoeffs(handle, c, static_cast<uint16_t>(s), slot);
-        chain[static_cast<std::size_t>(s)] = eq::Coefficients{c[0], c[1], c[2], c[4], c[3]};
-    }
-    eq::ChainCurve(chain.data(), static_cast<std::size_t>(sections), kCurveSampleRate, frequencies, db, n);
+void ComputeResponse(const SpeakerLink& link, uint8_t slot, int sections, const double* frequencies, double* db,
+                     std::size_t n) {
+    link.BandResponse(slot, sections, kCurveSampleRate, frequencies, db, n);
 }
 
-void ComputeCurve(int32_t handle, uint8_t slot, int sections, std::array<float, 2 * kCurvePoints>& pairs) {
+void ComputeResponse(int32_t handle, uint8_t slot, int sections, const double* frequencies, double* db, std::size_t n) {
+    ComputeResponse(SpeakerLink::Borrow(handle), slot, sections, frequencies, db, n);
+}
+
+void ComputeCurve(const SpeakerLink& link, uint8_t slot, int sections, std::array<float, 2 * kCurvePoints>& pairs) {
     const auto& f = CurveFrequencies();
     std::array<double, kCurvePoints> db{};
-    ComputeResponse(handle, slot, sections, f.data(), db.data(), kCurvePoints);
+    ComputeResponse(link, slot, sections, f.data(), db.data(), kCurvePoints);
     for (std::size_t i = 0; i < kCurvePoints; ++i) {
         pairs[2 * i] = static_cast<float>(f[i]);
         pairs[2 * i + 1] = static_cast<float>(db[i]);
     }
+}
+
+void ComputeCurve(int32_t handle, uint8_t slot, int sections, std::array<float, 2 * kCurvePoints>& pairs) {
+    ComputeCurve(SpeakerLink::Borrow(handle), slot, sections, pairs);
 }
 
 }  // namespace nym::eq_tab

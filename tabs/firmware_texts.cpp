@@ -49,18 +49,27 @@ QStringList VersionLines(int modelType, int task, const VersionTable& table) {
     return lines;
 }
 
-QString ResultLine(const NymUploadResult& record, bool* isError) {
-    const StatusText& status = record.status < std::size(kStatusTexts) ? kStatusTexts[record.status] : kOtherStatus;
+namespace {
+
+QString RecordLine(const UploadRecord& record, bool* isError) {
+    const auto code = static_cast<std::size_t>(record.status);
+    const StatusText& status = code < std::size(kStatusTexts) ? kStatusTexts[code] : kOtherStatus;
     if (isError != nullptr) *isError = status.error;
     // Serials are 28 bits; the line shows them as signed decimal.
     return QString::asprintf(status.format, "Monitor", static_cast<int>(record.serial));
 }
 
+}  // namespace
+
+QString ResultLine(const NymUploadResult& record, bool* isError) { return RecordLine(SpeakerLink::Record(record), isError); }
+
 UploadOutcome ReadUploadResults(const NymUploadResult* records) {
     UploadOutcome outcome;
-    for (int i = 0; records != nullptr && i < kResultRecords && records[i].lastBlock >= 0; ++i) {
+    for (int i = 0; records != nullptr && i < kResultRecords; ++i) {
+        const UploadRecord record = SpeakerLink::Record(records, i);
+        if (record.lastBlock < 0) break;
         bool error = false;
-        outcome.text += ResultLine(records[i], &error);
+        outcome.text += RecordLine(record, &error);
         outcome.anyError = outcome.anyError || error;
         ++outcome.records;
     }

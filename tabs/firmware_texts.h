@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "nymcomm.h"
+#include "link/speaker_link.h"
 
 namespace nym {
 

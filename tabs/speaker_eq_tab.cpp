@@ -7,7 +7,6 @@
 #include "model/speaker_names.h"
 #include "controller/nym_installer_dlg.h"
 #include "model/speaker_data.h"
-#include "nymcomm.h"
 #include "tabs/interactive_graph.h"
 #include "widgets/kick_text_button.h"
 #include "widgets/on_off_text_button.h"
@@ -112,11 +111,11 @@ void SpeakerEQTab::refresh() {
     setEditing(on);
     const bool sub = isSubwoofer();
     for (int b = 1; b < eq_tab::kBands; ++b) bandButtons_[static_cast<std::size_t>(b)]->setVisible(!sub);
-    if (handle_ < 0 || !hasSpeaker()) {
+    if (!link_.Valid() || !hasSpeaker()) {
         rebuildHandles();
         return;
     }
-    CommRefreshSpeakerEQ(handle_, slot());
+    link_.RefreshBands(slot());
     if (sub) {
         selectBand(0);
         loadBand(0);
@@ -134,15 +133,15 @@ void SpeakerEQTab::selectBand(int band) {
 }
 
 void SpeakerEQTab::loadBand(int band) {
-    if (handle_ >= 0 && hasSpeaker()) {
+    if (link_.Valid() && hasSpeaker()) {
         const auto b = static_cast<uint16_t>(band);
         Band& v = bands_[static_cast<std::size_t>(band)];
         // Bounded before it picks an entry of the type list.
-        v.type = std::clamp(CommGetBqFilterType(handle_, b, slot()), 0, eq_tab::kBandTypes - 1);
-        v.width = eq_tab::IsShelf(v.type) ? static_cast<double>(CommGetBqSlope(handle_, b, slot()))
-                                          : CommGetBqWidth(handle_, b, slot());
-        v.gain = CommGetBqLevel(handle_, b, slot());
-        v.frequency = static_cast<int32_t>(CommGetBqCFreq(handle_, b, slot()));
+        v.type = std::clamp(link_.BandTypeCode(slot(), b), 0, eq_tab::kBandTypes - 1);
+        v.width = eq_tab::IsShelf(v.type) ? static_cast<double>(link_.BandSlope(slot(), b))
+                                          : link_.BandWidth(slot(), b);
+        v.gain = link_.BandLevel(slot(), b);
+        v.frequency = static_cast<int32_t>(link_.BandFrequency(slot(), b));
         sentKnown_[static_cast<std::size_t>(band)] = false;
     }
     if (band == selected_) showBand(band);
@@ -181,8 +180,8 @@ void SpeakerEQTab::rebuildHandles() {
 }
 
 void SpeakerEQTab::recomputeCurve() {
-    if (handle_ < 0 || !hasSpeaker()) return;
-    eq_tab::ComputeCurve(handle_, slot(), bandCount(), curve_);
+    if (!link_.Valid() || !hasSpeaker()) return;
+    eq_tab::ComputeCurve(link_, slot(), bandCount(), curve_);
     graph_->setCurve(curve_.data(), static_cast<int>(curve_.size()));
 }
 
@@ -275,23 +274,22 @@ void SpeakerEQTab::onGraph() {
 
 void SpeakerEQTab::preview() {
     // The curve follows every edit at once; the tick still sends and queues.
-    if (handle_ < 0 || !hasSpeaker()) return;
+    if (!link_.Valid() || !hasSpeaker()) return;
     setEngineBands(slot());
     recomputeCurve();
 }
 
 void SpeakerEQTab::setEngineBands(uint8_t s) {
-    const int32_t h = handle_;
     for (int b = 0; b < bandCount(); ++b) {
         const auto band = static_cast<uint16_t>(b);
         const eq_tab::SentBand out = eq_tab::ClampForSending(bands_[static_cast<std::size_t>(b)]);
-        CommSetBqFilterType(h, static_cast<uint32_t>(out.type), band, s);
+        link_.SetBandType(s, band, out.type);
         if (eq_tab::IsShelf(out.type))
-            CommSetBqSlope(h, out.slope, band, s);
+            link_.SetBandSlope(s, band, out.slope);
         else
-            CommSetBqWidth(h, out.width, band, s);
-        CommSetBqCFreq(h, out.frequency, band, s);
-        CommSetBqLevel(h, out.gain, band, s);
+            link_.SetBandWidth(s, band, out.width);
+        link_.SetBandFrequency(s, band, out.frequency);
+        link_.SetBandLevel(s, band, out.gain);
     }
 }
 
@@ -310,8 +308,8 @@ void SpeakerEQTab::changeWidthBySteps(int band, int steps) {
 }
 
 void SpeakerEQTab::tick() {
-    if (handle_ < 0 || !hasSpeaker()) return;
-    if (CommIsPresetChanged(handle_, slot()) != 0) {
+    if (!link_.Valid() || !hasSpeaker()) return;
+    if (link_.PresetChanged(slot())) {
         // A recalled preset changed the engine's bands: show them.
         for (int b = 0; b < eq_tab::kBands; ++b) loadBand(b);
     }
@@ -379,8 +377,8 @@ void SpeakerEQTab::queueLinkedSpeakers() {
 
 void SpeakerEQTab::sendNextQueued() {
     const uint8_t s = queue_[static_cast<std::size_t>(queueCursor_++)];
-    if (force_) CommForceBqUpdate(handle_, s);
-    CommSendBqUpdate(handle_, s, 1);
+    if (force_) link_.ForceBands(s);
+    link_.SendBands(s, true);
     recomputeCurve();
 }
 

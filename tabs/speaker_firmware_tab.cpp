@@ -13,7 +13,6 @@
 #include "storage/messages.h"
 #include "controller/nym_installer_dlg.h"
 #include "model/speaker_data.h"
-#include "nymcomm.h"
 #include "skin/skin_container.h"
 #include "tabs/firmware_progress.h"
 #include "widgets/kick_text_button.h"
@@ -45,7 +44,7 @@ const char kBootQuestion[] =
 
 // The upload in progress, for its progress callback (which takes no argument).
 struct RunningUpload {
-    int32_t handle = -1;
+    SpeakerLink* link = nullptr;
     const bool* stopRequested = nullptr;
     uint32_t blocksSent = 0;
     uint32_t blocksTotal = 0;  // in the file
@@ -65,7 +64,7 @@ void UploadProgress() {
     }
     QApplication::processEvents(QEventLoop::AllEvents);
     if (g_upload.stopRequested != nullptr && *g_upload.stopRequested) {
-        CommAbortUpload(g_upload.handle);
+        if (g_upload.link != nullptr) g_upload.link->AbortUpload();
         if (FirmwareProgress* progress = FirmwareProgress::Current())
             progress->setText(UploadBlockText(g_upload.blocksSent, total, true));
     }
@@ -211,31 +210,28 @@ void SpeakerFirmwareTab::tickVersionRead() {
     case 0: {
         if (controller_ != nullptr) controller_->Reconnect();
         versions_.fill(VersionEntry{});
-        uint32_t serial = 0;
-        uint32_t modelType = 0;
-        uint32_t task = 0;
+        SpeakerLink::Versions answer;
         bool answered = true;
         if (isDemo()) {
             for (uint8_t type = 0; type < 4; ++type) versions_[type] = {type, 0, 99};
         } else {
-            uint8_t components[12] = {};
-            answered = CommGetVersion(handle_, &serial, &modelType, &task, components, static_cast<uint32_t>(port()), 1);
+            answered = link_.QueryVersions(port(), true, &answer);
             if (answered) {
-                for (std::size_t i = 0; i < 4; ++i)
-                    versions_[i] = {components[3 * i], components[3 * i + 1], components[3 * i + 2]};
+                const auto& c = answer.components;
+                for (std::size_t i = 0; i < 4; ++i) versions_[i] = {c[3 * i], c[3 * i + 1], c[3 * i + 2]};
             }
         }
-        // Model and task come from the wire: the name tables bound them.
-        QStringList lines = VersionLines(static_cast<int>(std::min<uint32_t>(modelType, 255)),
-                                         static_cast<int>(std::min<uint32_t>(task, 255)), versions_);
+        // Model and task come from the wire (the answer's version fields): the name tables bound them.
+        QStringList lines = VersionLines(static_cast<int>(std::min<uint32_t>(answer.major, 255)),
+                                         static_cast<int>(std::min<uint32_t>(answer.minor, 255)), versions_);
         // Every speaker is asked and the first to answer is shown, whichever
         // speaker the tab is open for: the lines say whose they are.
         if (!answered) {
             lines = {QStringLiteral("No speaker answered the version request")};
         } else if (!isDemo()) {
-            const bool selected = speaker_ != nullptr && speaker_->serialText == std::to_string(serial);
-            lines.prepend(selected ? QStringLiteral("Monitor #%1 (this speaker)").arg(serial)
-                                   : QStringLiteral("Monitor #%1, the first to answer").arg(serial));
+            const bool selected = speaker_ != nullptr && speaker_->serialText == std::to_string(answer.serial);
+            lines.prepend(selected ? QStringLiteral("Monitor #%1 (this speaker)").arg(answer.serial)
+                                   : QStringLiteral("Monitor #%1, the first to answer").arg(answer.serial));
         }
         showLines(lines);
         if (progress_) progress_->setText(QStringLiteral("Please Wait for Reconnection..."));
@@ -290,14 +286,12 @@ void SpeakerFirmwareTab::showFileInfo() {
         fileLabel_->setText(QString());
         return;
     }
-    char text[256] = {};
+    std::string text;
     uint32_t length = 0;
-    if (!CommGetFileInfo(handle_, path_.c_str(), text, &length)) {
-        text[sizeof text - 1] = '\0';
-        fileLabel_->setText(QStringLiteral("ERROR fileaccess failed: ") + FileProblem(text, length));
+    if (!link_.FileInfo(path_, &text, &length)) {
+        fileLabel_->setText(QStringLiteral("ERROR fileaccess failed: ") + FileProblem(text.c_str(), length));
         return;
     }
-    text[sizeof text - 1] = '\0';
     description_ = text;
     size_ = static_cast<int32_t>(std::min<uint32_t>(length, INT32_MAX));
     fileLabel_->setText(QString::asprintf("%s, size: %i", description_.c_str(), size_));
@@ -316,13 +310,12 @@ void SpeakerFirmwareTab::startUpload() {
     broadcast_ = broadcastOption_->getValue() == 1.0F;
     typeFlag_ = false;
     bootMode_ = false;
-    char text[256] = {};
+    std::string description;
     uint32_t length = 0;
-    if (!CommGetFileInfo(handle_, path_.c_str(), text, &length)) {
+    if (!link_.FileInfo(path_, &description, &length)) {
         tell(QStringLiteral("Invalid NYM software file"));
         return;
     }
-    const std::string description(text, strnlen(text, sizeof text));
     const char* question = nullptr;
     if (description.rfind("Fpga", 0) == 0) question = kFpgaQuestion;
     if (description.rfind("Boot", 0) == 0) question = kBootQuestion;
@@ -343,15 +336,14 @@ void SpeakerFirmwareTab::runUpload() {
     progress_->setUploading(true);
     const uint32_t blocks = UploadBlocks(static_cast<uint32_t>(std::max(size_, 0)));
     for (;;) {
-        g_upload = {handle_, &stopRequested_, 0, blocks};
+        g_upload = {&link_, &stopRequested_, 0, blocks};
         // Nothing repaints inside the engine until the first block: the phase
         // before it is drawn now.
         progress_->view()->setValue(0.0F);
         progress_->setText(UploadStartText(sendLoaderMode_));
         progress_->view()->repaint();
         const NymUploadResult* records =
-            CommUploadFile(handle_, path_.c_str(), typeFlag_, sendLoaderMode_, broadcast_,
-                           static_cast<uint32_t>(port()), &UploadProgress);
+            link_.Upload(path_, typeFlag_, sendLoaderMode_, broadcast_, port(), &UploadProgress);
         g_upload = {};
         progress_->setUploading(false);
         finished_ = true;
@@ -359,11 +351,11 @@ void SpeakerFirmwareTab::runUpload() {
         // Speakers left out of normal mode pass no bus token: say so, and how back.
         QString text = outcome.text;
         if (!bootMode_) {
-            const QString notice = RunModeNotice(CommGetRunMode(handle_), outcome.records);
+            const QString notice = RunModeNotice(static_cast<int>(link_.GetRunMode()), outcome.records);
             if (!notice.isEmpty()) text += notice + QStringLiteral("\r\n");
         }
         showLines(text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
-        if (bootMode_ && outcome.records > 0 && records[0].status == 0) {
+        if (bootMode_ && outcome.records > 0 && SpeakerLink::Record(records, 0).status == 0) {
             tell(QStringLiteral("Updated succeeded - safe to power monitor off/on"));
             closeProgress();
             uploadState_ = 0;
@@ -400,12 +392,11 @@ void SpeakerFirmwareTab::sendNormalMode() {
     progress_->view()->repaint();
     // A version query to every speaker ends with the mode the instance had
     // before, sent to every speaker: normal mode, once set here.
-    CommSetRunMode(handle_, 3);
-    uint32_t serial = 0;
-    uint8_t components[12] = {};
-    const bool answered = CommGetVersion(handle_, &serial, nullptr, nullptr, components, static_cast<uint32_t>(port()), 1);
+    link_.SetRunMode(RunMode::kNormal);
+    SpeakerLink::Versions answer;
+    const bool answered = link_.QueryVersions(port(), true, &answer);
     showLines({QStringLiteral("Normal mode sent to every speaker"),
-               answered ? QStringLiteral("Monitor #%1 answered from loader mode").arg(serial)
+               answered ? QStringLiteral("Monitor #%1 answered from loader mode").arg(answer.serial)
                         : QStringLiteral("No speaker answered from loader mode")});
     closeProgress();
     reconnect();

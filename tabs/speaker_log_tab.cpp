@@ -9,7 +9,6 @@
 #include "storage/atomic_file.h"
 #include "controller/nym_installer_dlg.h"
 #include "model/speaker_data.h"
-#include "nymcomm.h"
 #include "skin/skin_container.h"
 #include "tabs/parameter_listing.h"
 #include "model/speaker_names.h"
@@ -106,8 +105,7 @@ int SpeakerLogTab::slot() const {
 
 QStringList SpeakerLogTab::buildListing() const {
     const auto s = static_cast<uint8_t>(slot());
-    const int32_t h = handle_;
-    return ParameterListing([h, s](int i) { return CommGetParameter(h, s, static_cast<uint32_t>(i)); });
+    return ParameterListing([this, s](int i) { return link_.Parameter(s, i); });
 }
 
 // The second display says whose listing this is and which file "Get Logfile" writes.

@@ -5,7 +5,6 @@
 
 #include "controller/nym_installer_dlg.h"
 #include "model/speaker_data.h"
-#include "nymcomm.h"
 #include "skin/skin_container.h"
 #include "skin/skin_layout.h"
 #include "model/speaker_names.h"
@@ -257,7 +256,7 @@ void SpeakerSetupTab::valueChanged(toolkit::CControl* control) {
         const int32_t task = ids[static_cast<std::size_t>(index)];
         if (task < 0 || task >= kMonitorTasks) break;
         if (r.index >= 0 && r.index < kSpeakerSlots)
-            CommSetSpeakerName(handle_, static_cast<uint8_t>(task), static_cast<uint8_t>(r.index));
+            link_.SetSpeakerTask(r.index, task);
         r.SetTask(task);
         r.SetTaskName(MonitorTaskName(task));
         if (controller_ != nullptr) controller_->SpeakerTaskChanged(r.index);
@@ -321,7 +320,7 @@ void SpeakerSetupTab::applySubwooferRule(bool subwoofer) {
 }
 
 void SpeakerSetupTab::rebuildTaskList() {
-    tasks_ = TaskList(CommGetSetupType(handle_), record_->master);
+    tasks_ = TaskList(link_.SetupType(), record_->master);
     QStringList names;
     int selected = 0;
     const std::span<const int32_t> ids = taskIds();

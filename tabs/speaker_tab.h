@@ -1,11 +1,12 @@
 #pragma once
 // What the main panel asks of each of the four speaker tabs (setup, EQ,
 // firmware, log). The panel builds each tab once inside the speaker tab view,
-// hands it the engine handle and the controller, tells it the selected
+// hands it the engine instance (through a SpeakerLink) and the controller, tells it the selected
 // speaker and whether it is shown, and runs its tick once per timer tick.
 // A tab listens to its own controls.
 #include <cstdint>
 
+#include "link/speaker_link.h"
 #include "widgets/toolkit/control.h"
 #include "widgets/toolkit/view_container.h"
 
@@ -18,8 +19,9 @@ class SpeakerTab : public toolkit::CViewContainer, public toolkit::CControlListe
 public:
     using toolkit::CViewContainer::CViewContainer;
 
-    // The engine instance (-1: none yet); a new one after every rescan.
-    virtual void setEngineHandle(int32_t handle) { handle_ = handle; }
+    // The engine instance (-1: none yet); a new one after every rescan. The
+    // tab reaches it only through its link, which never destroys it.
+    virtual void setEngineHandle(int32_t handle) { link_ = SpeakerLink::Borrow(handle); }
     // The engine controller; null while the panel has none.
     virtual void setController(CNymInstallerDlg* controller) { controller_ = controller; }
     // The speaker to show (null: none); the tab refreshes.
@@ -35,7 +37,7 @@ public:
     virtual void setInches(bool /*inches*/) {}
 
 protected:
-    int32_t handle_ = -1;
+    SpeakerLink link_;
     CNymInstallerDlg* controller_ = nullptr;
 };
 

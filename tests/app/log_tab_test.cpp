@@ -133,6 +133,9 @@ protected:
     void Resolve(int slot, int delay) {
         CommResolveSpeakerLocal(controller->Handle(), static_cast<uint8_t>(slot));
         ASSERT_TRUE(WaitFor([&] { return CommGetParameter(controller->Handle(), static_cast<uint8_t>(slot), 18) == delay; }));
+        // The words may be there already (read when the link came up): the
+        // window still lays the tab out before it is looked at.
+        ASSERT_TRUE(WaitTicks(2));
         tab->refresh();
     }
     std::string Folder() const { return controller->DataFolder(); }

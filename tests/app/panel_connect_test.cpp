@@ -194,6 +194,34 @@ TEST_F(PanelSearch, ALostLinkAsksAndNoLeavesItOfflineUntilGoOnline) {
     EXPECT_EQ(messages.Shown().size(), 1u);
 }
 
+// With nothing to do (no link, the dialog waiting for the user, or offline)
+// timer 1 sleeps; the user's action wakes it, and a link keeps it ticking.
+TEST_F(PanelSearch, WithNothingToDoTheTimerSleepsUntilTheUserActs) {
+    Start();
+    ASSERT_TRUE(NothingFound());
+    ASSERT_TRUE(WaitFor([&] { return !window->TimerActive(); }));
+    Press(kComActionDemo);
+    EXPECT_TRUE(window->TimerActive());
+    ASSERT_TRUE(WaitFor([&] { return Controller().IsConnected() && Controller().PresentSpeakers() == 2; }));
+    ASSERT_TRUE(WaitTicks(5));
+    EXPECT_TRUE(window->TimerActive());
+}
+
+TEST_F(PanelSearch, OfflineTheTimerSleepsUntilGoOnline) {
+    StartNetwork("stereo");
+    ASSERT_TRUE(StartConnected());
+    EXPECT_TRUE(window->TimerActive());
+    Click(tag::kToggleOnline);
+    ASSERT_TRUE(WaitFor([&] { return StatusLine().contains(QStringLiteral("Offline")) && !window->TimerActive(); }))
+        << StatusLine().toStdString();
+    Click(tag::kToggleOnline);
+    EXPECT_TRUE(window->TimerActive());
+    ASSERT_TRUE(WaitFor([&] { return Controller().IsConnected() && Controller().PresentSpeakers() == 2; }, 20s));
+    ASSERT_TRUE(WaitTicks(5));
+    EXPECT_TRUE(window->TimerActive());
+    EXPECT_TRUE(StatusLine().contains(QStringLiteral("Online"))) << StatusLine().toStdString();
+}
+
 // Before any level is read the read-out claims none; the demo's level then shows.
 TEST_F(PanelSearch, TheReadOutShowsNoLevelBeforeOneIsRead) {
     Start();
