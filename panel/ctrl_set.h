@@ -26,6 +26,7 @@ class CQMXListMenu;
 class CQMXParamBox;
 class CQMXCTabView;
 class CQMXNymSoftGUIContainer;
+struct PanelControl;
 namespace toolkit {
 class CControlListener;
 class CTabView;
@@ -37,7 +38,7 @@ class CViewContainer;
 class CQMXNymSoftCtrlSet final : public CQMXNymSoftCtrlBaseSet {
 public:
     // `listener` (the editor) hears every control change; `skin` and
-    // `registry` outlive the set.
+    // `registry` outlive the set. The editor's `mode` acts through the registry it made.
     CQMXNymSoftCtrlSet(toolkit::CControlListener* listener, const CQMXNymSoftGUIContainer& skin,
                        const IQMXParamInfoInterface& registry, int mode);
     ~CQMXNymSoftCtrlSet() override;
@@ -61,8 +62,6 @@ public:
     static QString levelText(float position);
     // A dB text typed into the read-out as a fader position, clamped to -100..12 dB; none for no number.
     static bool positionOfLevelText(const QString& text, float& position);
-    // Shows the first tab view's page 0..5 (recall, store, ...).
-    int presetPage() const { return presetPage_; }
 
     // CQMXCtrlSetInterface
     void tick() override;
@@ -94,7 +93,12 @@ private:
     void buildSettings();
     void buildLinksAndLocks();
     void buildSpeakerArea();
-    template <class T> T* add(int32_t tag, T* control);
+    // Builds the control of a row (editor/panel_controls.h) on `parent`, registered under its tag;
+    // addRows builds every row of a skin region, in the rows' order.
+    QWidget* addRow(const PanelControl& row, QWidget* parent);
+    void addRows(int region, QWidget* parent);
+    template <class T> T* registered(int32_t tag, T* view);
+    template <class T> T* built(int32_t tag) const;
 
     void showPresetPage(int page);
     void setPresetSource(bool user);
@@ -125,10 +129,8 @@ private:
 
     toolkit::CControlListener* listener_;
     const CQMXNymSoftGUIContainer& skin_;
-    int mode_;
-    std::unique_ptr<Views> v_;
+    std::unique_ptr<Views> views_;
     CNymInstallerDlg* controller_ = nullptr;
-    int32_t handle_ = -1;
     CQMXParamBox* openBox_ = nullptr;
     std::vector<CQMXParamBox*> boxes_;
     std::array<SpeakerTab*, kSpeakerTabCount> tabs_{};  // owned by the tab view
