@@ -5,16 +5,10 @@
 #include "dialogs/com_port_dlg.h"
 #include "dialogs/software_dlg.h"
 #include "panel/ctrl_set_views.h"
-#include "tabs/speaker_names.h"
 #include "tabs/speaker_tab.h"
 
 namespace nym {
 using namespace panel_detail;
-
-QString panel_detail::ModelText(int32_t modelType) {
-    const char* name = ModelName(modelType);
-    return name ? QString::fromLatin1(name).trimmed() : QString();
-}
 
 CQMXNymSoftCtrlSet::CQMXNymSoftCtrlSet(toolkit::CControlListener* listener, const CQMXNymSoftGUIContainer& skin,
                                        const IQMXParamInfoInterface& registry, int /*mode*/)

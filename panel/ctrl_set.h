@@ -4,7 +4,8 @@
 // the rest of CQMXCtrlSetInterface), and handles the panel's own part of a
 // control change: preset pages, sources and categories, the store
 // confirmation, the speaker radio group, the level source buttons, the link
-// marks and the speaker tabs.
+// marks and the speaker tabs. Each tagged control is a row of
+// editor/panel_controls.cpp; the parts live in panel/ctrl_set_*.cpp.
 #include <array>
 #include <memory>
 #include <string>
@@ -49,8 +50,8 @@ public:
     void setController(CNymInstallerDlg* controller);
     // The panel's part of a control change (the editor dispatches as well when dispatches() says so).
     void valueChanged(toolkit::CControl* control) override;
-    // Whether the controller's dispatch acts on this change: not for the
-    // tabs' tags and the panel's own controls, and a kick button only on its press.
+    // Whether the controller's dispatch hears this change: a press-only
+    // control (its row says so) only on its press.
     bool dispatches(const toolkit::CControl* control) const;
     // The status line from the controller's connection state; cheap when nothing changed.
     void refreshStatus();

@@ -1,8 +1,9 @@
 // What the controller shows on the panel: values, enabled states and texts by
 // tag, and the level read-out's text.
-
 #include <algorithm>
+
 #include <QRegularExpression>
+
 #include "editor/panel_controls.h"
 #include "editor/panel_tags.h"
 #include "panel/ctrl_set_views.h"

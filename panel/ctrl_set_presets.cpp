@@ -1,7 +1,7 @@
 // The preset area: its two pages, the factory and user sources and their
 // categories, the list of presets and the store button's question.
-
 #include <algorithm>
+
 #include "editor/nym_installer_dlg.h"
 #include "editor/panel_tags.h"
 #include "panel/ctrl_set_views.h"

@@ -1,7 +1,6 @@
 // The panel's own part of a control change, as its row names it: preset pages,
 // sources and categories, the store confirmation, the speaker radio group,
 // the level source buttons, the link marks and the speaker tabs.
-
 #include <algorithm>
 
 #include "editor/nym_installer_dlg.h"

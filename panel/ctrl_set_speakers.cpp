@@ -1,7 +1,7 @@
 // The panel's speakers: the speaker buttons and their pages, the cells' model
 // captions, the link selection buttons and the network overview.
-
 #include <algorithm>
+
 #include "editor/eq_links.h"
 #include "editor/nym_installer_dlg.h"
 #include "editor/panel_tags.h"
@@ -18,6 +18,16 @@
 namespace nym {
 namespace pal = toolkit::palette;
 using namespace panel_detail;
+
+namespace {
+
+// The model's display name; empty for a code the table does not name.
+QString ModelText(int32_t modelType) {
+    const char* name = ModelName(modelType);
+    return name ? QString::fromLatin1(name).trimmed() : QString();
+}
+
+}  // namespace
 
 void CQMXNymSoftCtrlSet::setSelectionColour(int32_t speaker, const QColor& colour) {
     if (speaker < 1 || speaker >= kLinkMembers) return;

@@ -1,6 +1,5 @@
 // The header's status line: what the controller's connection state and file
 // notice say, rebuilt only when they change.
-
 #include "editor/nym_installer_dlg.h"
 #include "panel/ctrl_set_views.h"
 #include "panel/network_overview.h"

@@ -61,9 +61,6 @@ inline QRect SpeakerButtonStrip() {
 inline QString Text(const char* latin1) { return QString::fromLatin1(latin1); }
 inline QColor Colour(QRgb rgb) { return QColor::fromRgba(rgb); }
 
-// The model's display name; empty for a code the table does not name.
-QString ModelText(int32_t modelType);
-
 // Hears the presses of the panel's own untagged buttons.
 struct PressListener : toolkit::CControlListener {
     std::function<void(toolkit::CControl*)> pressed;
