@@ -45,7 +45,6 @@ public:
     void OpenAbout();
     void CloseAbout();
 
-    CQMXNymSoftCtrlSet* ControlSet() const { return ctrlSet_; }
     CNymInstallerDlg* Controller() const { return controller_.get(); }
     AboutView* About() const { return about_; }
     const CQMXNymSoftGUIContainer& Skin() const { return *skin_; }

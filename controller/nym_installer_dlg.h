@@ -19,6 +19,9 @@
 #include "link/speaker_link.h"
 
 class QTimer;
+namespace nym {
+enum class ControllerAction : uint8_t;
+}
 
 class CNymInstallerDlg {
 public:
@@ -110,13 +113,13 @@ public:
     int32_t PresentSpeakers() const;
 
 private:
+    // The handler of each controller action of the panel's rows (editor/panel_controls.h).
     using Handler = void (CNymInstallerDlg::*)(int32_t tag, float value);
-    struct DispatchRange {
-        int32_t first;
-        int32_t last;
+    struct ActionHandler {
+        nym::ControllerAction action;
         Handler handler;
     };
-    static const DispatchRange kDispatch[];
+    static const ActionHandler kHandlers[];
 
     // Connection sequence and poll.
     void ConnectionStepOnce();

@@ -12,6 +12,7 @@
 #include "model/panel_tags.h"
 #include "model/preset_name.h"
 #include "model/speaker_names.h"
+#include "controller/panel_controls.h"
 
 namespace {
 
@@ -50,39 +51,40 @@ int32_t ChainOf(int32_t task) { return task == 5 ? 10 : task == 6 ? 11 : -1; }
 
 }  // namespace
 
-const CNymInstallerDlg::DispatchRange CNymInstallerDlg::kDispatch[] = {
-    {1, 1, &CNymInstallerDlg::OnFader},
-    {213, 213, &CNymInstallerDlg::OnFader},
-    {4, 9, &CNymInstallerDlg::OnSelectPosition},
-    {41, 43, &CNymInstallerDlg::OnSelectPosition},
-    {118, 125, &CNymInstallerDlg::OnSpeakerButton},
-    {10, 27, &CNymInstallerDlg::OnMuteSolo},
-    {28, 28, &CNymInstallerDlg::OnAllMute},
-    {29, 29, &CNymInstallerDlg::OnClearSolos},
-    {30, 40, &CNymInstallerDlg::OnBassShortcut},
-    {49, 49, &CNymInstallerDlg::OnToggleOnline},
-    {54, 54, &CNymInstallerDlg::OnRefreshSpeakers},
-    {57, 57, &CNymInstallerDlg::OnRecall},
-    {66, 67, &CNymInstallerDlg::OnBassBit},
-    {68, 71, &CNymInstallerDlg::OnBassField},
-    {72, 97, &CNymInstallerDlg::OnLockButton},
-    {98, 99, &CNymInstallerDlg::OnFrontPanelSwitch},
-    {100, 102, &CNymInstallerDlg::OnReset},
-    {103, 103, &CNymInstallerDlg::OnSetupType},
-    {104, 104, &CNymInstallerDlg::OnImmediateChoice},
-    {106, 106, &CNymInstallerDlg::OnComPort},
-    {107, 108, &CNymInstallerDlg::OnWantedChoice},
-    {109, 110, &CNymInstallerDlg::OnImmediateChoice},
-    {113, 113, &CNymInstallerDlg::OnStore},
-    {126, 129, &CNymInstallerDlg::OnLevelSource},
-    {158, 161, &CNymInstallerDlg::OnLinkGroup},
-    {162, 164, &CNymInstallerDlg::OnGroupEnable},
+using nym::ControllerAction;
+const CNymInstallerDlg::ActionHandler CNymInstallerDlg::kHandlers[] = {
+    {ControllerAction::kFader, &CNymInstallerDlg::OnFader},
+    {ControllerAction::kSelectPosition, &CNymInstallerDlg::OnSelectPosition},
+    {ControllerAction::kSpeakerButton, &CNymInstallerDlg::OnSpeakerButton},
+    {ControllerAction::kMuteSolo, &CNymInstallerDlg::OnMuteSolo},
+    {ControllerAction::kAllMute, &CNymInstallerDlg::OnAllMute},
+    {ControllerAction::kClearSolos, &CNymInstallerDlg::OnClearSolos},
+    {ControllerAction::kBassShortcut, &CNymInstallerDlg::OnBassShortcut},
+    {ControllerAction::kToggleOnline, &CNymInstallerDlg::OnToggleOnline},
+    {ControllerAction::kRefreshSpeakers, &CNymInstallerDlg::OnRefreshSpeakers},
+    {ControllerAction::kRecall, &CNymInstallerDlg::OnRecall},
+    {ControllerAction::kBassBit, &CNymInstallerDlg::OnBassBit},
+    {ControllerAction::kBassField, &CNymInstallerDlg::OnBassField},
+    {ControllerAction::kLockButton, &CNymInstallerDlg::OnLockButton},
+    {ControllerAction::kFrontPanelSwitch, &CNymInstallerDlg::OnFrontPanelSwitch},
+    {ControllerAction::kReset, &CNymInstallerDlg::OnReset},
+    {ControllerAction::kSetupType, &CNymInstallerDlg::OnSetupType},
+    {ControllerAction::kImmediateChoice, &CNymInstallerDlg::OnImmediateChoice},
+    {ControllerAction::kComPort, &CNymInstallerDlg::OnComPort},
+    {ControllerAction::kWantedChoice, &CNymInstallerDlg::OnWantedChoice},
+    {ControllerAction::kStore, &CNymInstallerDlg::OnStore},
+    {ControllerAction::kLevelSource, &CNymInstallerDlg::OnLevelSource},
+    {ControllerAction::kLinkGroup, &CNymInstallerDlg::OnLinkGroup},
+    {ControllerAction::kGroupEnable, &CNymInstallerDlg::OnGroupEnable},
 };
 
+// The tag's row names the action; a tag without a row, or a row without an action, does nothing.
 void CNymInstallerDlg::ParameterDispatch(int32_t t, float value) {
-    for (const DispatchRange& range : kDispatch) {
-        if (t < range.first || t > range.last) continue;
-        (this->*range.handler)(t, value);
+    const nym::PanelControl* row = nym::PanelControlOf(t);
+    if (!row) return;
+    for (const ActionHandler& entry : kHandlers) {
+        if (entry.action != row->controller) continue;
+        (this->*entry.handler)(t, value);
         return;
     }
 }

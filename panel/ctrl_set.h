@@ -4,7 +4,8 @@
 // the rest of CQMXCtrlSetInterface), and handles the panel's own part of a
 // control change: preset pages, sources and categories, the store
 // confirmation, the speaker radio group, the level source buttons, the link
-// marks and the speaker tabs.
+// marks and the speaker tabs. Each tagged control is a row of
+// editor/panel_controls.cpp; the parts live in panel/ctrl_set_*.cpp.
 #include <array>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@ class CQMXListMenu;
 class CQMXParamBox;
 class CQMXCTabView;
 class CQMXNymSoftGUIContainer;
+struct PanelControl;
 namespace toolkit {
 class CControlListener;
 class CTabView;
@@ -37,7 +39,7 @@ class CViewContainer;
 class CQMXNymSoftCtrlSet final : public CQMXNymSoftCtrlBaseSet {
 public:
     // `listener` (the editor) hears every control change; `skin` and
-    // `registry` outlive the set.
+    // `registry` outlive the set. The editor's `mode` acts through the registry it made.
     CQMXNymSoftCtrlSet(toolkit::CControlListener* listener, const CQMXNymSoftGUIContainer& skin,
                        const IQMXParamInfoInterface& registry, int mode);
     ~CQMXNymSoftCtrlSet() override;
@@ -48,8 +50,8 @@ public:
     void setController(CNymInstallerDlg* controller);
     // The panel's part of a control change (the editor dispatches as well when dispatches() says so).
     void valueChanged(toolkit::CControl* control) override;
-    // Whether the controller's dispatch acts on this change: not for the
-    // tabs' tags and the panel's own controls, and a kick button only on its press.
+    // Whether the controller's dispatch hears this change: a press-only
+    // control (its row says so) only on its press.
     bool dispatches(const toolkit::CControl* control) const;
     // The status line from the controller's connection state; cheap when nothing changed.
     void refreshStatus();
@@ -61,8 +63,6 @@ public:
     static QString levelText(float position);
     // A dB text typed into the read-out as a fader position, clamped to -100..12 dB; none for no number.
     static bool positionOfLevelText(const QString& text, float& position);
-    // Shows the first tab view's page 0..5 (recall, store, ...).
-    int presetPage() const { return presetPage_; }
 
     // CQMXCtrlSetInterface
     void tick() override;
@@ -94,7 +94,12 @@ private:
     void buildSettings();
     void buildLinksAndLocks();
     void buildSpeakerArea();
-    template <class T> T* add(int32_t tag, T* control);
+    // Builds the control of a row (editor/panel_controls.h) on `parent`, registered under its tag;
+    // addRows builds every row of a skin region, in the rows' order.
+    QWidget* addRow(const PanelControl& row, QWidget* parent);
+    void addRows(int region, QWidget* parent);
+    template <class T> T* registered(int32_t tag, T* view);
+    template <class T> T* built(int32_t tag) const;
 
     void showPresetPage(int page);
     void setPresetSource(bool user);
@@ -125,10 +130,8 @@ private:
 
     toolkit::CControlListener* listener_;
     const CQMXNymSoftGUIContainer& skin_;
-    int mode_;
-    std::unique_ptr<Views> v_;
+    std::unique_ptr<Views> views_;
     CNymInstallerDlg* controller_ = nullptr;
-    int32_t handle_ = -1;
     CQMXParamBox* openBox_ = nullptr;
     std::vector<CQMXParamBox*> boxes_;
     std::array<SpeakerTab*, kSpeakerTabCount> tabs_{};  // owned by the tab view

@@ -23,6 +23,34 @@ enum BitmapId : int {
     kDialogButton = 307,      // face of the dialogs' text buttons
     kFaderTrack = 510,        // master fader (tag 1): track
     kFaderHandle = 600,       // master fader (tag 1): handle
+    kOverviewButton = 100,
+    kSpeakerTabButton1 = 108,  // 108..111: setup, EQ, firmware, log
+    kRecallPageButton = 112,
+    kStorePageButton = 113,
+    kFactoryButton = 120,
+    kUserButton = 121,
+    kProceedButton = 122,
+    kCancelButton = 123,
+    kOkButton = 124,
+    kLockFace = 125,
+    kTextButton = 201,        // 64 x 36 face with two text lines
+    kSmallTextButton = 202,   // link selection and speaker buttons
+    kWideTextButton = 203,    // "Go offline", link enables
+    kGroupButton = 204,
+    kMuteButton = 206,
+    kSoloButton = 207,
+    kPageIndicator = 250,     // two frames: recall, store
+    kComPortPicture = 251,
+    kConfirmPanel = 252,
+    kComPortDialog = 253,
+    kStoreMasterVolumeButton = 300,
+    kFrontLockButton = 301,
+    kResetEqButton = 302,
+    kFullResetButton = 303,
+    kRecallButton = 304,
+    kStoreButton = 305,
+    kResetSpeakersButton = 306,
+    kPresetPage1 = 500,       // 500..505: the six preset pages
 };
 
 }  // namespace nym::skin
