@@ -28,7 +28,6 @@
 namespace nym::test {
 namespace {
 
-using toolkit::CQMXInteractiveGraph;
 
 constexpr uint8_t kSubSlot = 3;  // the 5.1 network's (C) Sub
 
@@ -118,9 +117,9 @@ TEST_F(EqTab, DraggingBandThreeWhileBandOneIsSelectedSendsBandThree) {
     EXPECT_EQ(tab->selectedBand(), 2);
     EXPECT_TRUE(tab->bandButton(2)->isOn());
     EXPECT_FALSE(tab->bandButton(0)->isOn());
-    const float* r = tab->graph()->getHandleRecord(2);
-    EXPECT_EQ(tab->band(2).frequency, static_cast<int32_t>(r[CQMXInteractiveGraph::kX]));
-    EXPECT_DOUBLE_EQ(tab->band(2).gain, r[CQMXInteractiveGraph::kY]);
+    const GraphHandle& r = tab->graph()->handle(2);
+    EXPECT_EQ(tab->band(2).frequency, static_cast<int32_t>(r.x));
+    EXPECT_DOUBLE_EQ(tab->band(2).gain, r.y);
     EXPECT_GT(tab->band(2).gain, 3.0);
     EXPECT_LT(tab->band(2).frequency, 2000);
     EXPECT_EQ(tab->gainBox()->getValue(), tab->band(2).gain);
@@ -198,7 +197,7 @@ TEST_F(EqTab, TheFrequencyBoxEndsAt25And19953Hz) {
     EXPECT_EQ(tab->frequencyBox()->getText(), "1000 Hz");
     EXPECT_EQ(tab->band(0).frequency, 1000);
     // The handle follows the box.
-    EXPECT_NEAR(tab->graph()->getHandleRecord(0)[CQMXInteractiveGraph::kX], 1000.0F, 0.5F);
+    EXPECT_NEAR(tab->graph()->handle(0).x, 1000.0F, 0.5F);
 }
 
 TEST_F(EqTab, WithEqOffNothingReactsAndResetIsDisabled) {
@@ -221,7 +220,7 @@ TEST_F(EqTab, WithEqOffNothingReactsAndResetIsDisabled) {
     ASSERT_TRUE(WaitTicks(5));
     EXPECT_EQ(tab->band(0), before);
     EXPECT_EQ(tab->band(2), before2);
-    EXPECT_EQ(tab->graph()->getHandleRecord(1)[CQMXInteractiveGraph::kInactive], 0.0F);
+    EXPECT_FALSE(tab->graph()->handle(1).inactive);
     EXPECT_FALSE(tab->isDirty());
     EXPECT_TRUE(BandFrames(0).empty());
 
@@ -244,7 +243,7 @@ TEST_F(EqTab, ASubwooferShowsOneHandleOneBandButtonAndAOneSectionCurve) {
     const int32_t h = controller->Handle();
     tab->setSpeaker(&controller->Speaker(kSubSlot));
     EXPECT_EQ(tab->graph()->getHandleCount(), 1);
-    EXPECT_EQ(tab->graph()->getHandleRecord(0)[CQMXInteractiveGraph::kIndex], 0.0F);
+    EXPECT_EQ(tab->graph()->handle(0).label, 0);
     EXPECT_FALSE(tab->bandButton(0)->isHidden());
     for (int b = 1; b < 4; ++b) EXPECT_TRUE(tab->bandButton(b)->isHidden()) << b;
     EXPECT_EQ(tab->selectedBand(), 0);
