@@ -57,7 +57,6 @@ public:
     int getSelectedHandle() const { return selected_; }
     // The handle the owner edits: drawn highlighted, moved by the arrow keys.
     void setCurrentHandle(int index);
-    int getCurrentHandle() const { return current_; }
     void setEditable(bool editable);
     bool isEditable() const { return editable_; }
 

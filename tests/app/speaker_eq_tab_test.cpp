@@ -142,6 +142,44 @@ TEST_F(EqTab, DraggingBandThreeWhileBandOneIsSelectedSendsBandThree) {
                     << "band " << b << " stage " << s << " coefficient " << c;
 }
 
+// Each edit reaches the engine at once (the curve follows it) and the
+// speaker once: one step of a drag, or one typed value, gives the edited
+// band's frame and the switch-on, byte for byte, and nothing else.
+TEST_F(EqTab, OneEditGivesTheEditedBandsFrameOnce) {
+    Connect();
+    Open(0);
+    SwitchEqOn();
+    CQMXInteractiveGraph* g = tab->graph();
+    const QPoint grab = HandleAt(2);
+    QTest::mousePress(g, Qt::LeftButton, {}, grab);
+    ASSERT_TRUE(Settled());
+    ClearFrames();
+    struct Edit {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Edit edits[] = {
+        {"a drag step", [&] { QTest::mouseMove(g, grab + QPoint(-40, -30)); }},
+        {"another drag step", [&] { QTest::mouseMove(g, grab + QPoint(-50, 20)); }},
+        {"the gain box", [&] { Type(tab->gainBox(), "-4.5"); }},
+        {"the frequency box", [&] { Type(tab->frequencyBox(), "3000"); }},
+    };
+    const int32_t h = controller->Handle();
+    for (const Edit& e : edits) {
+        const eq_tab::Band before = tab->band(2);
+        e.act();
+        ASSERT_NE(tab->band(2), before) << e.what;
+        ASSERT_EQ(tab->selectedBand(), 2) << e.what;
+        EXPECT_DOUBLE_EQ(CommGetBqLevel(h, 2, 0), tab->band(2).gain) << e.what;
+        EXPECT_DOUBLE_EQ(CommGetBqCFreq(h, 2, 0), tab->band(2).frequency) << e.what;
+        ASSERT_TRUE(Settled()) << e.what;
+        const std::vector<Bytes> expected = {EqBandFrame(ModelOf(*tab), 0, 2), SetFrame(0, 28, 1)};
+        EXPECT_EQ(SetFrames(), expected) << e.what;
+        ClearFrames();
+    }
+    QTest::mouseRelease(g, Qt::LeftButton, {}, grab + QPoint(-50, 20));
+}
+
 TEST_F(EqTab, BandsAreClampedOnTheWayToTheSpeaker) {
     Connect();
     Open(0);
