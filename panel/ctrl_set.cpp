@@ -53,6 +53,7 @@ constexpr int kRecallPage = 0;
 constexpr int kStorePage = 1;
 constexpr int32_t kFirstUserBank2 = 9;   // preset numbers 1..8 Bank 1, 9..15 Bank 2
 constexpr int32_t kFirstFactory = 16;    // 16..32 the factory categories
+constexpr int kSpeakerTabButtonHeight = 28;  // the speaker tab view's buttons; the pages fill the rest
 
 // The header's status line; with a file notice it moves up and the notice
 // takes its own line beneath, so that neither text cuts off the other.
@@ -533,13 +534,10 @@ void CQMXNymSoftCtrlSet::buildSpeakerArea() {
     const QRect bar = Region(skin::kLayoutSpeakerTabBar);
     const QRect page = Region(skin::kLayoutSpeakerTabPage);
     const QRect tabs(bar.left(), bar.top(), bar.width(), page.bottom() - bar.top());
-    v_->speakerTabs = add(111, new CQMXCTabView(root, tabs, QSize(120, 28), listener_, 111));
+    v_->speakerTabs = add(111, new CQMXCTabView(root, tabs, QSize(120, kSpeakerTabButtonHeight), listener_, 111));
     const char* const names[kSpeakerTabCount] = {"Setup", "EQ", "Firmware", "Log"};
-    for (int k = 0; k < kSpeakerTabCount; ++k) {
-        const auto kind = static_cast<SpeakerTabKind>(k);
-        tabs_[static_cast<std::size_t>(k)] = MakeSpeakerTab(kind, QRect(QPoint(), QSize(tabs.width(), tabs.height() - 28)), skin_);
-        v_->speakerTabs->addTab(tabs_[static_cast<std::size_t>(k)], Latin(names[k]), skin_.Bitmap(108 + k));
-    }
+    // Each page stays an empty placeholder until its tab is first shown (builtTab).
+    for (int k = 0; k < kSpeakerTabCount; ++k) v_->speakerTabs->addTab(new QWidget, Latin(names[k]), skin_.Bitmap(108 + k));
     v_->overview = new NetworkOverview(root);
     v_->overview->setGeometry(tabs);
     v_->overview->onChosen([this](int32_t slot) { chooseSpeaker(slot); });
@@ -714,7 +712,23 @@ void CQMXNymSoftCtrlSet::chooseSpeaker(int32_t slot) {
 
 void CQMXNymSoftCtrlSet::tellTabsShown() {
     const int current = !v_->speakerTabs->isHidden() ? v_->speakerTabs->getCurrentSelectedTab() : -1;
-    for (int k = 0; k < kSpeakerTabCount; ++k) tabs_[static_cast<std::size_t>(k)]->setShown(k == current);
+    if (current >= 0 && current < kSpeakerTabCount) builtTab(current);
+    for (int k = 0; k < kSpeakerTabCount; ++k)
+        if (SpeakerTab* tab = tabs_[static_cast<std::size_t>(k)]) tab->setShown(k == current);
+}
+
+SpeakerTab* CQMXNymSoftCtrlSet::builtTab(int k) {
+    SpeakerTab*& tab = tabs_[static_cast<std::size_t>(k)];
+    if (tab != nullptr) return tab;
+    // Built on first show and told what the others were told so far.
+    const QRect page(0, 0, v_->speakerTabs->width(), v_->speakerTabs->height() - kSpeakerTabButtonHeight);
+    tab = MakeSpeakerTab(static_cast<SpeakerTabKind>(k), page, skin_);
+    tab->setEngineHandle(handle_);
+    tab->setController(controller_);
+    tab->setInches(units_ == 1);
+    tab->setSpeaker(shown_);
+    v_->speakerTabs->replaceTabPage(k, tab);
+    return tab;
 }
 
 void CQMXNymSoftCtrlSet::showTab(int index) {
@@ -745,7 +759,8 @@ bool CQMXNymSoftCtrlSet::positionOfLevelText(const QString& text, float& positio
 }
 
 void CQMXNymSoftCtrlSet::tick() {
-    for (SpeakerTab* tab : tabs_) tab->tick();
+    for (SpeakerTab* tab : tabs_)
+        if (tab != nullptr) tab->tick();
 }
 
 void CQMXNymSoftCtrlSet::displayUpdate(int32_t t, float value) {
@@ -762,7 +777,8 @@ void CQMXNymSoftCtrlSet::displayUpdate(int32_t t, float value) {
         const auto units = static_cast<int32_t>(value);
         if (units != units_) {
             units_ = units;
-            for (SpeakerTab* tab : tabs_) tab->setInches(units == 1);
+            for (SpeakerTab* tab : tabs_)
+                if (tab != nullptr) tab->setInches(units == 1);
         }
         if (auto* box = dynamic_cast<CQMXParamBox*>(view(105))) box->setIndex(units);
         return;
@@ -816,13 +832,15 @@ void CQMXNymSoftCtrlSet::setSelectionColour(int32_t speaker, const QColor& colou
 
 void CQMXNymSoftCtrlSet::setEngineHandle(int32_t handle) {
     handle_ = handle;
-    for (SpeakerTab* tab : tabs_) tab->setEngineHandle(handle);
+    for (SpeakerTab* tab : tabs_)
+        if (tab != nullptr) tab->setEngineHandle(handle);
     v_->software->setEngineHandle(handle);
 }
 
 void CQMXNymSoftCtrlSet::setController(CNymInstallerDlg* controller) {
     controller_ = controller;
-    for (SpeakerTab* tab : tabs_) tab->setController(controller);
+    for (SpeakerTab* tab : tabs_)
+        if (tab != nullptr) tab->setController(controller);
     refreshStatus();
 }
 
@@ -876,7 +894,8 @@ void CQMXNymSoftCtrlSet::moveMarkedSpeakers(int group, EqLinks& links) {
 
 void CQMXNymSoftCtrlSet::showSpeaker(CSpeakerData* record) {
     shown_ = record;
-    for (SpeakerTab* tab : tabs_) tab->setSpeaker(record);
+    for (SpeakerTab* tab : tabs_)
+        if (tab != nullptr) tab->setSpeaker(record);
 }
 
 void CQMXNymSoftCtrlSet::setSpeakerButtons(const std::vector<int32_t>& order, int32_t page) {
