@@ -15,7 +15,7 @@
 #include "support/panel_fixture.h"
 #include "tabs/interactive_graph.h"
 #include "tabs/speaker_eq_tab.h"
-#include "tabs/speaker_tab.h"
+#include "tabs/speaker_log_tab.h"
 #include "tests/support/sim_link.h"
 #include "widgets/on_off_text_button.h"
 #include "widgets/param_box.h"
@@ -182,23 +182,24 @@ TEST_F(PanelEq, EqOnIsShownAfterGoingOfflineAndOnline) {
     EXPECT_EQ(net->Sim().SpeakerAt(2)->Word(kWordBqRemote), 1);
 }
 
-// The speaker tabs are built when first shown: none at start, the setup tab
-// with the first speaker shown, the EQ tab when its button is pressed. Built
-// late, the EQ tab shows the chosen speaker, carries its names, and its edits
-// reach that speaker.
+// The speaker tabs are built when first shown: the EQ and log tabs not at
+// start, the EQ tab when its button is pressed. Built late, it shows
+// the chosen speaker, carries its names, and its edits reach that speaker.
 TEST_F(PanelEq, TheEqTabBuiltWhenFirstShownShowsTheChosenSpeaker) {
-    const auto tabs = [&] {
-        int n = 0;
-        for (QWidget* w : window->FrameParent()->findChildren<QWidget*>()) n += dynamic_cast<SpeakerTab*>(w) != nullptr;
+    const auto built = [&] {
+        std::array<int, 2> n{};  // EQ, log
+        for (QWidget* w : window->FrameParent()->findChildren<QWidget*>()) {
+            n[0] += dynamic_cast<SpeakerEQTab*>(w) != nullptr;
+            n[1] += dynamic_cast<SpeakerLogTab*>(w) != nullptr;
+        }
         return n;
     };
-    EXPECT_EQ(tabs(), 0);
+    EXPECT_EQ(built(), (std::array<int, 2>{0, 0}));
     ShowSpeaker(QStringLiteral("C"));
     ASSERT_TRUE(WaitTicks(2));
-    EXPECT_EQ(tabs(), 1);
-    EXPECT_EQ(Eq(), nullptr);
+    EXPECT_EQ(built(), (std::array<int, 2>{0, 0}));
     OpenEqOf(QStringLiteral("C"), 2);
-    EXPECT_EQ(tabs(), 2);
+    EXPECT_EQ(built(), (std::array<int, 2>{1, 0}));
     EXPECT_EQ(Eq()->graph()->accessibleName().toStdString(), "EQ graph");
     EXPECT_EQ(Eq()->graph()->accessibleDescription().toStdString(), "tag 200");
     EXPECT_EQ(Eq()->bandButton(2)->accessibleName().toStdString(), "Band 3");
