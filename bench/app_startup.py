@@ -18,6 +18,9 @@ on the machine before its own work, and are printed as references:
     its configuration, the first font loaded);
   * with an empty 20 ms timer: waking 50 times a second, the floor of the
     idle CPU of any program that has such a timer.
+A third variant is the reference window proper: 300 real Qt widgets with
+text (150 push buttons, 150 labels). nym-control's CPU to first paint and
+resident memory are compared with it (target: at most 1.1 times each).
 
   bench/app_startup.py [--build build/release] [--runs 7] [--idle 10]
 
@@ -117,13 +120,14 @@ def main():
                                     "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]}, f)
         platform = f"offscreen:configfile={config}"
     env = dict(os.environ, QT_QPA_PLATFORM=platform, NYM_FIRST_PAINT_MARK="1", NYM_DATA_DIR=data)
-    programs = {"nym": [nym], "bare": [bare], "text": [bare, "--text"], "tick": [bare, "--tick"]}
+    programs = {"nym": [nym], "bare": [bare], "text": [bare, "--text"], "tick": [bare, "--tick"],
+                "widgets": [bare, "--widgets"]}
     results = {name: [] for name in programs}
     idle = {}
     for i in range(args.runs):
         # alternate the order so that caches and load treat them alike; the
         # first round is a warm-up and the only one that measures idle CPU
-        order = ["nym", "bare", "text", "tick"] if i % 2 == 0 else ["tick", "text", "bare", "nym"]
+        order = ["nym", "bare", "text", "widgets", "tick"] if i % 2 == 0 else ["tick", "widgets", "text", "bare", "nym"]
         for name in order:
             if name == "tick" and i > 0:
                 continue  # measured for its idle CPU only
@@ -145,6 +149,7 @@ def main():
     nym_start, nym_best, nym_rss, nym_cpu = summary("nym")
     bare_start, bare_best, bare_rss, bare_cpu = summary("bare")
     text_start, _, text_rss, text_cpu = summary("text")
+    widgets_start, _, widgets_rss, widgets_cpu = summary("widgets")
     print(f"platform {args.platform}, build {args.build}, {args.runs - 1} measured start-ups each; "
           f"load average {os.getloadavg()[0]:.2f} on {os.cpu_count()} cores")
     print(f"{'':24}{'nym-control':>14}{'bare window':>14}{'ratio':>8}{'target':>10}")
@@ -159,6 +164,10 @@ def main():
     print(f"  with a line of text:    start-up median {text_start:.1f} ms, CPU to first paint {text_cpu:.1f} ms, "
           f"resident memory {text_rss:.1f} MB")
     print(f"  with an empty 20 ms timer: idle CPU {percent(idle['tick'])}")
+    print("against the reference window of 300 widgets (150 buttons, 150 labels):")
+    print(f"  CPU to first paint  {nym_cpu:.1f} ms / {widgets_cpu:.1f} ms = {nym_cpu / widgets_cpu:.2f}  (target <= 1.1)")
+    print(f"  resident memory     {nym_rss:.1f} MB / {widgets_rss:.1f} MB = {nym_rss / widgets_rss:.2f}  (target <= 1.1)")
+    print(f"  start-up, median    {nym_start:.1f} ms / {widgets_start:.1f} ms = {nym_start / widgets_start:.2f}")
     ok = (nym_start <= 1.5 * bare_start and nym_rss <= 1.5 * bare_rss and
           (idle["nym"] is None or idle["nym"] <= 1.0))
     print("within the targets" if ok else "OUTSIDE the targets")

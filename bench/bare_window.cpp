@@ -1,15 +1,19 @@
-// bare_window [--text] [--tick]: the yardstick for bench/app_startup.py. A bare
-// Qt Widgets window of nym-control's size (1400 x 860, fixed, titled), painting
-// a flat colour; with NYM_FIRST_PAINT_MARK set it prints the monotonic time of
-// its first paint as nym-control does. Two variants show what any such program
-// pays before its own work: --text also draws a line of text (Qt's font
-// machinery starting up: fontconfig, the first font), --tick runs an empty
-// 20 ms timer (what waking 50 times a second costs on the machine).
+// bare_window [--text] [--tick] [--widgets]: the yardstick for
+// bench/app_startup.py. A bare Qt Widgets window of nym-control's size
+// (1400 x 860, fixed, titled), painting a flat colour; with NYM_FIRST_PAINT_MARK
+// set it prints the monotonic time of its first paint as nym-control does.
+// Variants show what any such program pays before its own work: --text also
+// draws a line of text (Qt's font machinery starting up: fontconfig, the first
+// font), --tick runs an empty 20 ms timer (what waking 50 times a second costs
+// on the machine), --widgets fills the window with 300 real widgets with text
+// (150 push buttons and 150 labels), a window of nym-control's kind.
 #include <chrono>
 #include <cstdio>
 
 #include <QApplication>
+#include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -54,6 +58,17 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList arguments = QApplication::arguments();
     BareWindow window(arguments.contains(QStringLiteral("--text")));
+    if (arguments.contains(QStringLiteral("--widgets"))) {
+        // 15 columns of 20 rows: a button beside a label in each cell.
+        for (int i = 0; i < 150; ++i) {
+            const int x = (i % 15) * 92 + 8;
+            const int y = (i / 15) * 84 + 8;
+            auto* button = new QPushButton(QStringLiteral("Button %1").arg(i + 1), &window);
+            button->setGeometry(x, y, 84, 30);
+            auto* label = new QLabel(QStringLiteral("Label %1").arg(i + 1), &window);
+            label->setGeometry(x, y + 38, 84, 24);
+        }
+    }
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [] {});
     if (arguments.contains(QStringLiteral("--tick"))) tick.start(20);

@@ -91,7 +91,7 @@ void BM_DragStep(benchmark::State& state) {
     tab.setEngineHandle(e.handle);
     tab.setShown(true);
     tab.setSpeaker(&speaker);
-    nym::toolkit::CQMXInteractiveGraph* graph = tab.graph();
+    nym::CQMXInteractiveGraph* graph = tab.graph();
     const QPointF start = graph->handleCentre(2);
     QMouseEvent press(QEvent::MouseButtonPress, start, graph->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);

@@ -24,23 +24,28 @@ CQMXNymSoftCtrlSet::~CQMXNymSoftCtrlSet() {
 QWidget* CQMXNymSoftCtrlSet::rootView() const { return views_->root; }
 
 void CQMXNymSoftCtrlSet::setEngineHandle(int32_t handle) {
-    for (SpeakerTab* tab : tabs_) tab->setEngineHandle(handle);
+    handle_ = handle;
+    for (SpeakerTab* tab : tabs_)
+        if (tab != nullptr) tab->setEngineHandle(handle);
     views_->software->setEngineHandle(handle);
 }
 
 void CQMXNymSoftCtrlSet::setController(CNymInstallerDlg* controller) {
     controller_ = controller;
-    for (SpeakerTab* tab : tabs_) tab->setController(controller);
+    for (SpeakerTab* tab : tabs_)
+        if (tab != nullptr) tab->setController(controller);
     refreshStatus();
 }
 
 void CQMXNymSoftCtrlSet::showSpeaker(CSpeakerData* record) {
     shown_ = record;
-    for (SpeakerTab* tab : tabs_) tab->setSpeaker(record);
+    for (SpeakerTab* tab : tabs_)
+        if (tab != nullptr) tab->setSpeaker(record);
 }
 
 void CQMXNymSoftCtrlSet::tick() {
-    for (SpeakerTab* tab : tabs_) tab->tick();
+    for (SpeakerTab* tab : tabs_)
+        if (tab != nullptr) tab->tick();
 }
 
 CQMXComPortDlgInterface& CQMXNymSoftCtrlSet::comPortDialog() { return *views_->comPort; }

@@ -111,6 +111,8 @@ private:
     void showTab(int index);
     // Each tab learns whether it is the one on screen.
     void tellTabsShown();
+    // Speaker tab k, built now if it was never shown.
+    SpeakerTab* builtTab(int k);
     void refreshOverview();
     void refreshLinkButtons();
     bool taskPresent(int32_t task) const;
@@ -134,7 +136,8 @@ private:
     CNymInstallerDlg* controller_ = nullptr;
     CQMXParamBox* openBox_ = nullptr;
     std::vector<CQMXParamBox*> boxes_;
-    std::array<SpeakerTab*, kSpeakerTabCount> tabs_{};  // owned by the tab view
+    int32_t handle_ = -1;  // the engine handle, handed to each tab when it is built
+    std::array<SpeakerTab*, kSpeakerTabCount> tabs_{};  // owned by the tab view; null until first shown
     std::array<bool, 18> marks_{};
     std::vector<PresetEntry> presets_;   // all 32, from the controller
     std::vector<int32_t> shownNumbers_;  // preset number of each list row

@@ -434,15 +434,27 @@ void CQMXNymSoftCtrlSet::buildSpeakerArea() {
     views_->speakerTabs = built<CQMXCTabView>(tag::kSpeakerTabs);
     const QRect tabs = Place(*PanelControlOf(tag::kSpeakerTabs));
     const char* const names[kSpeakerTabCount] = {"Setup", "EQ", "Firmware", "Log"};
-    for (int k = 0; k < kSpeakerTabCount; ++k) {
-        const auto kind = static_cast<SpeakerTabKind>(k);
-        tabs_[static_cast<std::size_t>(k)] = MakeSpeakerTab(kind, QRect(QPoint(), QSize(tabs.width(), tabs.height() - kSpeakerTabSize.height())), skin_);
-        views_->speakerTabs->addTab(tabs_[static_cast<std::size_t>(k)], Text(names[k]), skin_.Bitmap(skin::kSpeakerTabButton1 + k));
-    }
+    // Each page stays an empty placeholder until its tab is first shown (builtTab).
+    for (int k = 0; k < kSpeakerTabCount; ++k)
+        views_->speakerTabs->addTab(new QWidget, Text(names[k]), skin_.Bitmap(skin::kSpeakerTabButton1 + k));
     views_->overview = new NetworkOverview(root);
     views_->overview->setGeometry(tabs);
     views_->overview->onChosen([this](int32_t slot) { chooseSpeaker(slot); });
     refreshOverview();
+}
+
+SpeakerTab* CQMXNymSoftCtrlSet::builtTab(int k) {
+    SpeakerTab*& tab = tabs_[static_cast<std::size_t>(k)];
+    if (tab != nullptr) return tab;
+    // Built on first show and told what the others were told so far.
+    const QRect page(0, 0, views_->speakerTabs->width(), views_->speakerTabs->height() - kSpeakerTabSize.height());
+    tab = MakeSpeakerTab(static_cast<SpeakerTabKind>(k), page, skin_);
+    tab->setEngineHandle(handle_);
+    tab->setController(controller_);
+    tab->setInches(units_ == 1);
+    tab->setSpeaker(shown_);
+    views_->speakerTabs->replaceTabPage(k, tab);
+    return tab;
 }
 
 }  // namespace nym

@@ -50,7 +50,8 @@ void CQMXNymSoftCtrlSet::displayUpdate(int32_t t, float value) {
         const auto units = static_cast<int32_t>(value);
         if (units != units_) {
             units_ = units;
-            for (SpeakerTab* tab : tabs_) tab->setInches(units == 1);
+            for (SpeakerTab* tab : tabs_)
+                if (tab != nullptr) tab->setInches(units == 1);
         }
         if (auto* box = dynamic_cast<CQMXParamBox*>(view(tag::kUnits))) box->setIndex(units);
         return;

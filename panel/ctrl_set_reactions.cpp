@@ -109,7 +109,9 @@ void CQMXNymSoftCtrlSet::chooseSpeaker(int32_t slot) {
 
 void CQMXNymSoftCtrlSet::tellTabsShown() {
     const int current = !views_->speakerTabs->isHidden() ? views_->speakerTabs->getCurrentSelectedTab() : -1;
-    for (int k = 0; k < kSpeakerTabCount; ++k) tabs_[static_cast<std::size_t>(k)]->setShown(k == current);
+    if (current >= 0 && current < kSpeakerTabCount) builtTab(current);
+    for (int k = 0; k < kSpeakerTabCount; ++k)
+        if (SpeakerTab* tab = tabs_[static_cast<std::size_t>(k)]) tab->setShown(k == current);
 }
 
 void CQMXNymSoftCtrlSet::showTab(int index) {

@@ -13,7 +13,14 @@
 #include "widgets/toolkit/fonts.h"
 #include "widgets/toolkit/palette.h"
 
-namespace nym::toolkit {
+namespace nym {
+
+using toolkit::Font;
+using toolkit::PixelToX;
+using toolkit::PixelToY;
+using toolkit::XToPixel;
+using toolkit::YToPixel;
+namespace palette = toolkit::palette;
 
 namespace {
 
@@ -39,7 +46,8 @@ QColor WithAlpha(QRgb rgb, int alpha) {
 
 }  // namespace
 
-CQMXInteractiveGraph::CQMXInteractiveGraph(QWidget* parent, const QRect& rect, CControlListener* listener, int tag)
+CQMXInteractiveGraph::CQMXInteractiveGraph(QWidget* parent, const QRect& rect, toolkit::CControlListener* listener,
+                                           int tag)
     : QWidget(parent), CControl(this, listener, tag) {
     setGeometry(rect);
     setMouseTracking(true);
@@ -52,8 +60,8 @@ CQMXInteractiveGraph::CQMXInteractiveGraph(QWidget* parent, const QRect& rect, C
 void CQMXInteractiveGraph::setGraphMode(int32_t mode) {
     mode_ = mode;
     if (mode != kEqMode) return;
-    x_ = AxisScale{20.0, 20000.0, true};
-    y_ = AxisScale{-24.0, 24.0, false};
+    x_ = toolkit::AxisScale{20.0, 20000.0, true};
+    y_ = toolkit::AxisScale{-24.0, 24.0, false};
     xGrid_ = {20.0, 100.0, 1000.0, 10000.0, 20000.0};
     xLabels_.clear();
     for (double v : xGrid_)
@@ -80,12 +88,18 @@ void CQMXInteractiveGraph::setCurve(const float* points, int floatCount) {
     update();
 }
 
-void CQMXInteractiveGraph::setHandles(const float* records, int floatCount) {
-    handleCount_ = std::clamp(floatCount / kRecordFloats, minHandles_, maxHandles_);
-    for (int i = 0; i < handleCount_; ++i)
-        std::copy_n(records + i * kRecordFloats, kRecordFloats, records_[static_cast<std::size_t>(i)].begin());
+void CQMXInteractiveGraph::setHandles(std::span<const GraphHandle> handles) {
+    handleCount_ = std::clamp(static_cast<int>(handles.size()), minHandles_, maxHandles_);
+    std::copy_n(handles.begin(), handleCount_, handles_.begin());
     if (selected_ >= handleCount_) selected_ = -1;
     if (hovered_ >= handleCount_) hovered_ = -1;
+    update();
+}
+
+void CQMXInteractiveGraph::setHandlePosition(int i, float x, float y) {
+    if (i < 0 || i >= handleCount_) return;
+    handles_[static_cast<std::size_t>(i)].x = x;
+    handles_[static_cast<std::size_t>(i)].y = y;
     update();
 }
 
@@ -106,8 +120,8 @@ void CQMXInteractiveGraph::setEditable(bool editable) {
 }
 
 QPointF CQMXInteractiveGraph::handleCentre(int i) const {
-    const auto& r = records_[static_cast<std::size_t>(i)];
-    return QPointF(XToPixel(x_, plot_, r[kX], true), YToPixel(y_, plot_, r[kY], true));
+    const GraphHandle& h = handles_[static_cast<std::size_t>(i)];
+    return QPointF(XToPixel(x_, plot_, h.x, true), YToPixel(y_, plot_, h.y, true));
 }
 
 int CQMXInteractiveGraph::handleAt(const QPointF& pos) const {
@@ -129,17 +143,17 @@ int CQMXInteractiveGraph::handleAt(const QPointF& pos) const {
 
 void CQMXInteractiveGraph::notify(Action action) {
     action_ = action;
-    if (CControlListener* l = getListener()) l->valueChanged(this);
+    if (toolkit::CControlListener* l = getListener()) l->valueChanged(this);
 }
 
 void CQMXInteractiveGraph::moveHandle(int i, double x, double y, Action action) {
-    auto& r = records_[static_cast<std::size_t>(i)];
-    x = std::clamp(x, static_cast<double>(std::min(r[kXMin], r[kXMax])), static_cast<double>(std::max(r[kXMin], r[kXMax])));
-    y = std::clamp(y, static_cast<double>(std::min(r[kYMin], r[kYMax])), static_cast<double>(std::max(r[kYMin], r[kYMax])));
-    r[kX] = static_cast<float>(x);
-    r[kY] = static_cast<float>(y);
-    readout_[0] = QString::asprintf(" %3.1f Hz ", static_cast<double>(r[kX]));
-    readout_[1] = QString::asprintf(" %3.1f dB ", static_cast<double>(r[kY]));
+    GraphHandle& h = handles_[static_cast<std::size_t>(i)];
+    x = std::clamp(x, static_cast<double>(std::min(h.xMin, h.xMax)), static_cast<double>(std::max(h.xMin, h.xMax)));
+    y = std::clamp(y, static_cast<double>(std::min(h.yMin, h.yMax)), static_cast<double>(std::max(h.yMin, h.yMax)));
+    h.x = static_cast<float>(x);
+    h.y = static_cast<float>(y);
+    readout_[0] = QString::asprintf(" %3.1f Hz ", static_cast<double>(h.x));
+    readout_[1] = QString::asprintf(" %3.1f dB ", static_cast<double>(h.y));
     update();
     notify(action);
 }
@@ -155,9 +169,9 @@ void CQMXInteractiveGraph::mousePressEvent(QMouseEvent* event) {
             return;
         }
         selected_ = i;
-        auto& r = records_[static_cast<std::size_t>(i)];
-        if (r[kInactive] != 0.0F) {
-            r[kInactive] = 0.0F;
+        GraphHandle& h = handles_[static_cast<std::size_t>(i)];
+        if (h.inactive) {
+            h.inactive = false;
             notify(Action::Activate);
         }
         dragging_ = true;
@@ -167,7 +181,7 @@ void CQMXInteractiveGraph::mousePressEvent(QMouseEvent* event) {
         moveHandle(i, PixelToX(x_, plot_, at.x(), true), PixelToY(y_, plot_, at.y(), true), Action::Drag);
     } else if (event->button() == Qt::RightButton && i >= 0) {
         // Greyed only: nothing is selected, so the owner keeps its band.
-        records_[static_cast<std::size_t>(i)][kInactive] = 1.0F;
+        handles_[static_cast<std::size_t>(i)].inactive = true;
         notify(Action::Inactivate);
         update();
     }
@@ -200,8 +214,7 @@ void CQMXInteractiveGraph::mouseDoubleClickEvent(QMouseEvent* event) {
     if (i < 0) return;
     dragging_ = false;
     selected_ = i;
-    const auto& r = records_[static_cast<std::size_t>(i)];
-    moveHandle(i, r[kX], 0.0, Action::ResetGain);
+    moveHandle(i, handles_[static_cast<std::size_t>(i)].x, 0.0, Action::ResetGain);
     selected_ = -1;
 }
 
@@ -238,9 +251,9 @@ void CQMXInteractiveGraph::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Up: dy = kKeyDb * fine; break;
     default: QWidget::keyPressEvent(event); return;
     }
-    const auto& r = records_[static_cast<std::size_t>(current_)];
+    const GraphHandle& h = handles_[static_cast<std::size_t>(current_)];
     selected_ = current_;
-    moveHandle(current_, r[kX] * std::pow(10.0, dx), r[kY] + dy, Action::Key);
+    moveHandle(current_, h.x * std::pow(10.0, dx), h.y + dy, Action::Key);
     selected_ = -1;
 }
 
@@ -420,9 +433,9 @@ void CQMXInteractiveGraph::drawHandles(QPainter& p) const {
     if (current_ >= 0 && current_ < handleCount_) order[static_cast<std::size_t>(n++)] = current_;
     for (int k = 0; k < n; ++k) {
         const int i = order[static_cast<std::size_t>(k)];
-        const auto& r = records_[static_cast<std::size_t>(i)];
-        const int label = std::clamp(static_cast<int>(r[kIndex]), 0, kMaxHandles - 1);
-        const bool inactive = r[kInactive] != 0.0F;
+        const GraphHandle& h = handles_[static_cast<std::size_t>(i)];
+        const int label = std::clamp(h.label, 0, kMaxHandles - 1);
+        const bool inactive = h.inactive;
         const bool selected = i == selected_ || i == current_;
         const QPointF c = handleCentre(i);
         QColor fill = inactive ? QColor::fromRgb(kInactiveGrey) : QColor::fromRgba(kHandleColours[label]);
@@ -466,4 +479,4 @@ void CQMXInteractiveGraph::drawReadout(QPainter& p) const {
     p.drawText(bottom, Qt::AlignLeft | Qt::AlignVCenter, readout_[1]);
 }
 
-}  // namespace nym::toolkit
+}  // namespace nym

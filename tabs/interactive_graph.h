@@ -2,11 +2,12 @@
 // CQMXInteractiveGraph: a response graph with draggable handles. It plots one
 // curve over a grid, shows up to four handles at (x, y) values and lets the
 // user move them within each handle's limits; every change goes to the
-// listener under the graph's tag, and the owner reads the handle records.
+// listener under the graph's tag, and the owner reads the handles.
 // Mode 2 is the EQ set-up: 20 Hz to 20 kHz logarithmic, -24 to +24 dB linear,
 // each dB line labelled with its number.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include <QPixmap>
@@ -16,38 +17,46 @@
 #include "tabs/graph_axis.h"
 #include "widgets/toolkit/control.h"
 
-namespace nym::toolkit {
+namespace nym {
 
-class CQMXInteractiveGraph : public QWidget, public CControl {
+// One handle of the graph: where it is, within which limits, and how it is drawn.
+struct GraphHandle {
+    int label = 0;  // which band it stands for: LF, LM, HM, HF
+    bool inactive = false;  // greyed by a right click until the next left click
+    float x = 0.0F;
+    float y = 0.0F;
+    float xMin = 20.0F;
+    float xMax = 20000.0F;
+    float yMin = -12.0F;
+    float yMax = 12.0F;
+};
+
+class CQMXInteractiveGraph : public QWidget, public toolkit::CControl {
 public:
     static constexpr int kMaxHandles = 4;
-    static constexpr int kRecordFloats = 8;
     static constexpr int kMaxCurvePoints = 1000;
-    // Fields of a handle record, in order.
-    enum Field : int { kIndex = 0, kInactive, kX, kY, kXMin, kXMax, kYMin, kYMax };
     // What the last notification was about.
     enum class Action { None, Press, Drag, Activate, Inactivate, Wheel, ResetGain, Key };
     // Handle drawing radius and the larger radius within which a press grabs it.
     static constexpr double kHandleRadius = 11.0;
     static constexpr double kGrabRadius = 18.0;
 
-    CQMXInteractiveGraph(QWidget* parent, const QRect& rect, CControlListener* listener, int tag);
+    CQMXInteractiveGraph(QWidget* parent, const QRect& rect, toolkit::CControlListener* listener, int tag);
 
     void setGraphMode(int32_t mode);
     int32_t getGraphMode() const { return mode_; }
     // (x, y) pairs; point count = float count / 2, at most kMaxCurvePoints.
     void setCurve(const float* points, int floatCount);
-    int getCurvePointCount() const { return static_cast<int>(curve_.size()); }
-    QPointF getCurvePoint(int i) const { return curve_[static_cast<std::size_t>(i)]; }
-    // Records of eight floats; handle count = float count / 8, at most the mode's maximum.
-    void setHandles(const float* records, int floatCount);
+    // At most the mode's maximum of handles.
+    void setHandles(std::span<const GraphHandle> handles);
+    // Moves handle i (an owner's edit: no notification).
+    void setHandlePosition(int i, float x, float y);
     int getHandleCount() const { return handleCount_; }
-    const float* getHandleRecord(int i) const { return records_[static_cast<std::size_t>(i)].data(); }
+    const GraphHandle& handle(int i) const { return handles_[static_cast<std::size_t>(i)]; }
     // The handle being dragged or just acted on, -1 when none.
     int getSelectedHandle() const { return selected_; }
     // The handle the owner edits: drawn highlighted, moved by the arrow keys.
     void setCurrentHandle(int index);
-    int getCurrentHandle() const { return current_; }
     void setEditable(bool editable);
     bool isEditable() const { return editable_; }
 
@@ -57,8 +66,8 @@ public:
 
     // Geometry, for the owner and for tests.
     QRectF plotRect() const { return plot_; }
-    const AxisScale& xAxis() const { return x_; }
-    const AxisScale& yAxis() const { return y_; }
+    const toolkit::AxisScale& xAxis() const { return x_; }
+    const toolkit::AxisScale& yAxis() const { return y_; }
     const std::vector<QString>& yLabels() const { return yLabels_; }
     QPointF handleCentre(int i) const;
     bool isDragging() const { return dragging_; }
@@ -95,14 +104,14 @@ private:
 
     int32_t mode_ = 0;
     QRectF plot_;
-    AxisScale x_;
-    AxisScale y_;
+    toolkit::AxisScale x_;
+    toolkit::AxisScale y_;
     std::vector<double> xGrid_;
     std::vector<QString> xLabels_;
     std::vector<double> yGrid_;
     std::vector<QString> yLabels_;
     std::vector<QPointF> curve_;
-    std::array<std::array<float, kRecordFloats>, kMaxHandles> records_{};
+    std::array<GraphHandle, kMaxHandles> handles_{};
     int handleCount_ = 0;
     int maxHandles_ = kMaxHandles;
     int minHandles_ = 0;
@@ -121,4 +130,4 @@ private:
     bool backdropStale_ = true;
 };
 
-}  // namespace nym::toolkit
+}  // namespace nym

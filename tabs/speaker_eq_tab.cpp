@@ -15,7 +15,6 @@
 namespace nym {
 
 using eq_tab::Band;
-using toolkit::CQMXInteractiveGraph;
 
 namespace {
 
@@ -39,6 +38,12 @@ constexpr double kWheelWidthFactor = 1.122462048309373;  // 2^(1/6)
 
 SpeakerEQTab::SpeakerEQTab(QWidget* parent, const QRect& rect, const QPixmap* background)
     : SpeakerTab(parent, rect, background) {
+    const std::array<Band, eq_tab::kBands> defaults = eq_tab::DefaultBands();
+    for (int b = 0; b < eq_tab::kBands; ++b) {
+        EqBandModel& m = model(b);
+        m.setValues(defaults[static_cast<std::size_t>(b)]);
+        QObject::connect(&m, &EqBandModel::changed, this, [this, b] { onBandChanged(b); });
+    }
     build();
     setEditing(false);
 }
@@ -69,7 +74,6 @@ void SpeakerEQTab::build() {
                               eq_tab::kWidthMax, QStringLiteral("Oct."));
 
     selectBand(0);
-    for (int b = 0; b < eq_tab::kBands; ++b) showBand(b);
     showBand(selected_);
     rebuildHandles();
 }
@@ -134,31 +138,70 @@ void SpeakerEQTab::selectBand(int band) {
 
 void SpeakerEQTab::loadBand(int band) {
     if (link_.Valid() && hasSpeaker()) {
-        const auto b = static_cast<uint16_t>(band);
-        Band& v = bands_[static_cast<std::size_t>(band)];
-        // Bounded before it picks an entry of the type list.
-        v.type = std::clamp(link_.BandTypeCode(slot(), b), 0, eq_tab::kBandTypes - 1);
-        v.width = eq_tab::IsShelf(v.type) ? static_cast<double>(link_.BandSlope(slot(), b))
-                                          : link_.BandWidth(slot(), b);
-        v.gain = link_.BandLevel(slot(), b);
-        v.frequency = static_cast<int32_t>(link_.BandFrequency(slot(), b));
-        sentKnown_[static_cast<std::size_t>(band)] = false;
+        loading_ = true;
+        model(band).setValues(readEngineBand(band));
+        loading_ = false;
+        model(band).forgetSent();
+        inEngine_[static_cast<std::size_t>(band)] = false;
     }
     if (band == selected_) showBand(band);
     rebuildHandles();
     recomputeCurve();
 }
 
-void SpeakerEQTab::showBand(int band) {
-    const Band& v = bands_[static_cast<std::size_t>(band)];
-    gain_->setRealValue(v.gain);
-    frequency_->setRealValue(v.frequency);
-    type_->setIndex(v.type);
-    setWidthRange(v.type);
-    width_->setRealValue(v.width);
+eq_tab::Band SpeakerEQTab::readEngineBand(int band) const {
+    const auto b = static_cast<uint16_t>(band);
+    Band v;
+    v.type = link_.BandTypeCode(slot(), b);
+    v.width = eq_tab::IsShelf(v.type) ? static_cast<double>(link_.BandSlope(slot(), b)) : link_.BandWidth(slot(), b);
+    v.gain = link_.BandLevel(slot(), b);
+    v.frequency = static_cast<int32_t>(link_.BandFrequency(slot(), b));
+    return v;
+}
+
+void SpeakerEQTab::writeEngineBand(uint8_t s, int band) {
+    const auto b = static_cast<uint16_t>(band);
+    const eq_tab::SentBand out = eq_tab::ClampForSending(model(band).values());
+    link_.SetBandType(s, b, out.type);
+    if (eq_tab::IsShelf(out.type))
+        link_.SetBandSlope(s, b, out.slope);
+    else
+        link_.SetBandWidth(s, b, out.width);
+    link_.SetBandFrequency(s, b, out.frequency);
+    link_.SetBandLevel(s, b, out.gain);
+}
+
+void SpeakerEQTab::onBandChanged(int band) {
+    if (graph_ == nullptr) return;  // the defaults, before the controls exist
+    const Band& v = model(band).values();
+    if (band == selected_) showBand(band, false);
+    // A handle the user moved already stands there: only another edit moves it.
+    if (band < graph_->getHandleCount()) {
+        const GraphHandle& h = graph_->handle(band);
+        if (static_cast<int32_t>(h.x) != v.frequency || static_cast<double>(h.y) != v.gain)
+            graph_->setHandlePosition(band, static_cast<float>(v.frequency), static_cast<float>(v.gain));
+    }
+    if (loading_) return;
+    dirty_ = true;
+    // The curve follows every edit at once; the tick sends and queues.
+    if (!link_.Valid() || !hasSpeaker() || band >= bandCount()) return;
+    writeEngineBand(slot(), band);
+    inEngine_[static_cast<std::size_t>(band)] = true;
+    recomputeCurve();
+}
+
+void SpeakerEQTab::showBand(int band, bool all) {
+    const Band& v = model(band).values();
+    if (all || gain_->getValue() != v.gain) gain_->setRealValue(v.gain);
+    if (all || static_cast<int32_t>(frequency_->getValue()) != v.frequency) frequency_->setRealValue(v.frequency);
+    if (all || type_->getIndex() != v.type) type_->setIndex(v.type);
+    if (all || widthRangeType_ != v.type) setWidthRange(v.type);
+    // The box shows what will be sent: the width held in the type's range.
+    if (all || width_->getValue() != v.width) width_->setRealValue(v.width);
 }
 
 void SpeakerEQTab::setWidthRange(int32_t type) {
+    widthRangeType_ = type;
     if (eq_tab::IsShelf(type))
         width_->setRange(eq_tab::kSlopeMin, eq_tab::kSlopeMax);
     else
@@ -166,16 +209,16 @@ void SpeakerEQTab::setWidthRange(int32_t type) {
 }
 
 void SpeakerEQTab::rebuildHandles() {
-    std::array<float, CQMXInteractiveGraph::kMaxHandles * CQMXInteractiveGraph::kRecordFloats> records{};
+    std::array<GraphHandle, CQMXInteractiveGraph::kMaxHandles> handles{};
     const int count = bandCount();
     for (int b = 0; b < count; ++b) {
-        const Band& v = bands_[static_cast<std::size_t>(b)];
-        const float r[CQMXInteractiveGraph::kRecordFloats] = {
-            static_cast<float>(b), 0.0F, static_cast<float>(v.frequency), static_cast<float>(v.gain),
-            20.0F, 20000.0F, -12.0F, 12.0F};
-        std::copy(std::begin(r), std::end(r), records.begin() + b * CQMXInteractiveGraph::kRecordFloats);
+        const Band& v = model(b).values();
+        GraphHandle& h = handles[static_cast<std::size_t>(b)];
+        h.label = b;
+        h.x = static_cast<float>(v.frequency);
+        h.y = static_cast<float>(v.gain);
     }
-    graph_->setHandles(records.data(), count * CQMXInteractiveGraph::kRecordFloats);
+    graph_->setHandles(std::span<const GraphHandle>(handles.data(), static_cast<std::size_t>(count)));
     graph_->setCurrentHandle(selected_ < count ? selected_ : -1);
 }
 
@@ -187,7 +230,7 @@ void SpeakerEQTab::recomputeCurve() {
 
 void SpeakerEQTab::valueChanged(toolkit::CControl* control) {
     const int tag = control->getTag();
-    Band& v = bands_[static_cast<std::size_t>(selected_)];
+    EqBandModel& m = model(selected_);
     switch (tag) {
     case kTagEqOn: {
         const bool on = control->getValue() >= 0.5F;
@@ -201,36 +244,18 @@ void SpeakerEQTab::valueChanged(toolkit::CControl* control) {
         }
         return;
     }
-    case kTagReset:
+    case kTagReset: {
         if (control->getValue() < 0.5F) return;  // acts on the press
-        bands_ = eq_tab::DefaultBands();
-        showBand(selected_);
+        const std::array<Band, eq_tab::kBands> defaults = eq_tab::DefaultBands();
+        for (int b = 0; b < eq_tab::kBands; ++b) model(b).setValues(defaults[static_cast<std::size_t>(b)]);
         rebuildHandles();
-        dirty_ = true;
-        preview();
-        return;
-    case kTagGain:
-        v.gain = gain_->getValue();
         break;
-    case kTagFrequency:
-        v.frequency = static_cast<int32_t>(frequency_->getValue());
-        break;
-    case kTagWidth:
-        v.width = width_->getValue();
-        dirty_ = true;
-        preview();
-        return;
-    case kTagType:
-        v.type = type_->getIndex();
-        setWidthRange(v.type);
-        // The box shows what will be sent: the width held in the new range.
-        width_->setRealValue(v.width);
-        dirty_ = true;
-        preview();
-        return;
-    case kTagGraph:
-        onGraph();
-        return;
+    }
+    case kTagGain: m.setGain(gain_->getValue()); break;
+    case kTagFrequency: m.setFrequency(static_cast<int32_t>(frequency_->getValue())); break;
+    case kTagWidth: m.setWidth(width_->getValue()); break;
+    case kTagType: m.setType(type_->getIndex()); break;
+    case kTagGraph: onGraph(); break;
     default:
         if (tag >= kTagBand1 && tag < kTagBand1 + eq_tab::kBands) {
             const int band = tag - kTagBand1;
@@ -243,68 +268,37 @@ void SpeakerEQTab::valueChanged(toolkit::CControl* control) {
         }
         return;
     }
-    // Gain and frequency move the band's handle too.
+    // An edit, even one that changed nothing, is looked at by the next tick.
     dirty_ = true;
-    rebuildHandles();
-    preview();
 }
 
 void SpeakerEQTab::onGraph() {
     const int handle = graph_->getSelectedHandle();
-    if (handle >= 0 && handle < bandCount() && handle != selected_) {
+    if (handle < 0 || handle >= bandCount()) return;
+    if (handle != selected_) {
         selectBand(handle);
         loadBand(handle);
     }
-    if (graph_->lastAction() == CQMXInteractiveGraph::Action::Wheel && handle >= 0 && handle < bandCount()) {
+    if (graph_->lastAction() == CQMXInteractiveGraph::Action::Wheel) {
         changeWidthBySteps(handle, graph_->wheelSteps());
         return;
     }
-    for (int b = 0; b < graph_->getHandleCount(); ++b) {
-        const float* r = graph_->getHandleRecord(b);
-        Band& v = bands_[static_cast<std::size_t>(b)];
-        v.frequency = static_cast<int32_t>(r[CQMXInteractiveGraph::kX]);
-        v.gain = r[CQMXInteractiveGraph::kY];
-    }
-    const Band& v = bands_[static_cast<std::size_t>(selected_)];
-    gain_->setRealValue(v.gain);
-    frequency_->setRealValue(v.frequency);
-    dirty_ = true;
-    preview();
-}
-
-void SpeakerEQTab::preview() {
-    // The curve follows every edit at once; the tick still sends and queues.
-    if (!link_.Valid() || !hasSpeaker()) return;
-    setEngineBands(slot());
-    recomputeCurve();
-}
-
-void SpeakerEQTab::setEngineBands(uint8_t s) {
-    for (int b = 0; b < bandCount(); ++b) {
-        const auto band = static_cast<uint16_t>(b);
-        const eq_tab::SentBand out = eq_tab::ClampForSending(bands_[static_cast<std::size_t>(b)]);
-        link_.SetBandType(s, band, out.type);
-        if (eq_tab::IsShelf(out.type))
-            link_.SetBandSlope(s, band, out.slope);
-        else
-            link_.SetBandWidth(s, band, out.width);
-        link_.SetBandFrequency(s, band, out.frequency);
-        link_.SetBandLevel(s, band, out.gain);
-    }
+    const GraphHandle& h = graph_->handle(handle);
+    Band v = model(handle).values();
+    v.frequency = static_cast<int32_t>(h.x);
+    v.gain = h.y;
+    model(handle).setValues(v);
 }
 
 void SpeakerEQTab::changeWidthBySteps(int band, int steps) {
-    Band& v = bands_[static_cast<std::size_t>(band)];
-    if (eq_tab::IsShelf(v.type)) {
+    EqBandModel& m = model(band);
+    if (eq_tab::IsShelf(m.type())) {
         // Away from the user: a steeper shelf.
-        v.width = std::clamp(std::floor(v.width) + steps, eq_tab::kSlopeMin, eq_tab::kSlopeMax);
+        m.setWidth(std::clamp(std::floor(m.width()) + steps, eq_tab::kSlopeMin, eq_tab::kSlopeMax));
     } else {
         // Away from the user: a narrower band.
-        v.width = std::clamp(v.width * std::pow(kWheelWidthFactor, -steps), eq_tab::kWidthMin, eq_tab::kWidthMax);
+        m.setWidth(std::clamp(m.width() * std::pow(kWheelWidthFactor, -steps), eq_tab::kWidthMin, eq_tab::kWidthMax));
     }
-    if (band == selected_) width_->setRealValue(v.width);
-    dirty_ = true;
-    preview();
 }
 
 void SpeakerEQTab::tick() {
@@ -334,16 +328,19 @@ void SpeakerEQTab::tick() {
 
 void SpeakerEQTab::sendBands() {
     const uint8_t s = slot();
-    // A subwoofer has one band: the tab's other three are not its own.
-    setEngineBands(s);
+    // A subwoofer has one band: the tab's other three are not its own. The
+    // edits are in the engine already; a band read from it goes back bounded.
     bool changed = force_;
     for (int b = 0; b < bandCount(); ++b) {
         const auto i = static_cast<std::size_t>(b);
-        if (!sentKnown_[i] || !(sent_[i] == bands_[i])) changed = true;
+        if (!inEngine_[i]) {
+            writeEngineBand(s, b);
+            inEngine_[i] = true;
+        }
+        if (!model(b).isSent()) changed = true;
     }
     if (!changed) return;
-    sent_ = bands_;
-    sentKnown_.fill(true);
+    for (EqBandModel& m : bands_) m.markSent();
     queueCount_ = 0;
     queueCursor_ = 0;
     queue_[static_cast<std::size_t>(queueCount_++)] = s;
@@ -366,7 +363,7 @@ void SpeakerEQTab::queueLinkedSpeakers() {
             if (std::find(queue_.begin(), queue_.begin() + queueCount_, s) != queue_.begin() + queueCount_) continue;
             if (queueCount_ >= static_cast<int>(queue_.size())) return;
             // Exactly what the edited speaker got, clamps included.
-            setEngineBands(s);
+            for (int b = 0; b < bandCount(); ++b) writeEngineBand(s, b);
             queue_[static_cast<std::size_t>(queueCount_++)] = s;
             // The queue switches its coefficients on: the record says so.
             other->bqMode = 1;

@@ -1,12 +1,13 @@
 #pragma once
 // SpeakerEQTab: the four-band user EQ of the selected speaker (one band on a
-// subwoofer). The tab keeps its own copy of the band values; the boxes and the
-// graph's handles edit it, and the tick sends it to the engine, to the
-// speakers linked with this one, and redraws the response from the
-// coefficients the engine designed.
+// subwoofer). Each band is one EqBandModel: the boxes and the graph's handles
+// edit it, and each change of it reaches the boxes, its handle and the engine
+// once, and redraws the response from the coefficients the engine designed.
+// The tick sends the bands to the speaker and to the speakers linked with it.
 #include <array>
 #include <cstdint>
 
+#include "tabs/eq_band_model.h"
 #include "tabs/eq_band_values.h"
 #include "tabs/eq_curve.h"
 #include "tabs/speaker_tab.h"
@@ -15,10 +16,8 @@ namespace nym {
 
 class CKickTextButton;
 class COnOffTextButton;
-class CQMXParamBox;
-namespace toolkit {
 class CQMXInteractiveGraph;
-}
+class CQMXParamBox;
 
 class SpeakerEQTab : public SpeakerTab {
 public:
@@ -46,7 +45,7 @@ public:
     void valueChanged(toolkit::CControl* control) override;
 
     // For the panel and for tests.
-    toolkit::CQMXInteractiveGraph* graph() const { return graph_; }
+    CQMXInteractiveGraph* graph() const { return graph_; }
     COnOffTextButton* eqOnButton() const { return eqOn_; }
     CKickTextButton* resetButton() const { return reset_; }
     COnOffTextButton* bandButton(int band) const { return bandButtons_[static_cast<std::size_t>(band)]; }
@@ -56,7 +55,9 @@ public:
     CQMXParamBox* widthBox() const { return width_; }
     const CSpeakerData* speaker() const { return speaker_; }
     int selectedBand() const { return selected_; }
-    const eq_tab::Band& band(int b) const { return bands_[static_cast<std::size_t>(b)]; }
+    const eq_tab::Band& band(int b) const { return model(b).values(); }
+    EqBandModel& model(int b) { return bands_[static_cast<std::size_t>(b)]; }
+    const EqBandModel& model(int b) const { return bands_[static_cast<std::size_t>(b)]; }
     const std::array<float, 2 * eq_tab::kCurvePoints>& curve() const { return curve_; }
     bool isDirty() const { return dirty_; }
     bool isSendQueued() const { return queueCount_ > 0; }
@@ -70,16 +71,21 @@ private:
     void setEditing(bool on);
     void selectBand(int band);
     void loadBand(int band);
-    void showBand(int band);
+    // A band's model changed: its boxes (when selected), its handle, and,
+    // unless it was read from the engine, the engine and the curve.
+    void onBandChanged(int band);
+    // Shows the selected band in the boxes; `all` rewrites each box, else
+    // only those that show something else.
+    void showBand(int band, bool all = true);
     void setWidthRange(int32_t type);
     void rebuildHandles();
     void recomputeCurve();
     void onGraph();
     void changeWidthBySteps(int band, int steps);
-    // Hands the band values to the engine and redraws the curve from them.
-    void preview();
-    // The band values, bounded as they are sent, to the engine for slot `s`.
-    void setEngineBands(uint8_t s);
+    // The engine's values of one band of the shown speaker.
+    eq_tab::Band readEngineBand(int band) const;
+    // One band, bounded as it is sent, to the engine for slot `s`.
+    void writeEngineBand(uint8_t s, int band);
 
     // The send to the engine and the queue of speakers to update.
     void sendBands();
@@ -89,9 +95,11 @@ private:
     bool shown_ = false;
     CSpeakerData* speaker_ = nullptr;
     int selected_ = 0;
-    std::array<eq_tab::Band, eq_tab::kBands> bands_ = eq_tab::DefaultBands();
-    std::array<eq_tab::Band, eq_tab::kBands> sent_{};
-    std::array<bool, eq_tab::kBands> sentKnown_{};
+    std::array<EqBandModel, eq_tab::kBands> bands_;
+    // Whether the engine holds the band as the model has it (false after a load).
+    std::array<bool, eq_tab::kBands> inEngine_{};
+    bool loading_ = false;  // models being filled from the engine
+    int widthRangeType_ = -1;  // the type whose range the width box has
     bool dirty_ = false;
     bool force_ = false;
     int32_t forceCounter_ = 0;
@@ -107,7 +115,7 @@ private:
     CQMXParamBox* frequency_ = nullptr;
     CQMXParamBox* type_ = nullptr;
     CQMXParamBox* width_ = nullptr;
-    toolkit::CQMXInteractiveGraph* graph_ = nullptr;
+    CQMXInteractiveGraph* graph_ = nullptr;
 };
 
 }  // namespace nym

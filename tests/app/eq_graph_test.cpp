@@ -19,14 +19,13 @@
 namespace nym {
 namespace {
 
-using toolkit::CQMXInteractiveGraph;
 using Action = CQMXInteractiveGraph::Action;
 
 struct Heard {
     int tag;
     int selected;
     Action action;
-    std::array<float, 8> record;  // of the selected handle, or of handle 0
+    GraphHandle handle;  // the selected one, or handle 0
 };
 
 class ActionListener : public toolkit::CControlListener {
@@ -34,8 +33,7 @@ public:
     void valueChanged(toolkit::CControl* control) override {
         auto* g = static_cast<CQMXInteractiveGraph*>(control->widget());
         const int i = g->getSelectedHandle() >= 0 ? g->getSelectedHandle() : 0;
-        Heard h{control->getTag(), g->getSelectedHandle(), g->lastAction(), {}};
-        std::copy_n(g->getHandleRecord(i), 8, h.record.begin());
+        Heard h{control->getTag(), g->getSelectedHandle(), g->lastAction(), g->handle(i)};
         heard.push_back(h);
     }
     std::vector<Heard> heard;
@@ -48,9 +46,9 @@ protected:
         window->resize(560, 280);
         graph = new CQMXInteractiveGraph(window.get(), QRect(16, 16, 520, 240), &listener, 200);
         graph->setGraphMode(2);
-        const float records[] = {0, 0, 100, 3, 20, 20000, -12, 12,    1, 0, 500, -4, 20, 20000, -12, 12,
-                                 2, 0, 2000, 6, 20, 20000, -12, 12,   3, 0, 10000, 0, 20, 20000, -12, 12};
-        graph->setHandles(records, 32);
+        const GraphHandle handles[] = {{0, false, 100, 3, 20, 20000, -12, 12}, {1, false, 500, -4, 20, 20000, -12, 12},
+                                       {2, false, 2000, 6, 20, 20000, -12, 12}, {3, false, 10000, 0, 20, 20000, -12, 12}};
+        graph->setHandles(handles);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -75,8 +73,8 @@ TEST_F(EqGraph, ModeTwoSpansTwentyHertzToTwentyKilohertzAndPlusMinus24dB) {
     EXPECT_EQ(graph->accessibleName(), "EQ graph");
     EXPECT_EQ(graph->accessibleDescription(), "tag 200");
     // Never more than four handles.
-    std::vector<float> many(6 * 8, 0.0F);
-    graph->setHandles(many.data(), static_cast<int>(many.size()));
+    const std::vector<GraphHandle> many(6);
+    graph->setHandles(many);
     EXPECT_EQ(graph->getHandleCount(), 4);
 }
 
@@ -125,33 +123,33 @@ TEST_F(EqGraph, DraggingAHandleMovesItWithinItsLimitsAndTellsTheListener) {
     EXPECT_EQ(h.action, Action::Drag);
     const double x = toolkit::PixelToX(graph->xAxis(), graph->plotRect(), to.x() + offset.x());
     const double y = toolkit::PixelToY(graph->yAxis(), graph->plotRect(), to.y() + offset.y());
-    EXPECT_NEAR(h.record[2], x, x * 1e-5);
-    EXPECT_NEAR(h.record[3], y, 1e-5);
-    EXPECT_LT(h.record[3], 6.0F);
+    EXPECT_NEAR(h.handle.x, x, x * 1e-5);
+    EXPECT_NEAR(h.handle.y, y, 1e-5);
+    EXPECT_LT(h.handle.y, 6.0F);
     EXPECT_TRUE(graph->isDragging());
-    EXPECT_EQ(graph->readoutText(0), QString::asprintf(" %3.1f Hz ", static_cast<double>(h.record[2])));
-    EXPECT_EQ(graph->readoutText(1), QString::asprintf(" %3.1f dB ", static_cast<double>(h.record[3])));
+    EXPECT_EQ(graph->readoutText(0), QString::asprintf(" %3.1f Hz ", static_cast<double>(h.handle.x)));
+    EXPECT_EQ(graph->readoutText(1), QString::asprintf(" %3.1f dB ", static_cast<double>(h.handle.y)));
 
     // Past the plot's corner the handle stops at its limits: 20 kHz and -12 dB.
     QTest::mouseMove(graph, QPoint(graph->width() + 50, graph->height() + 50));
-    EXPECT_FLOAT_EQ(graph->getHandleRecord(2)[2], 20000.0F);
-    EXPECT_FLOAT_EQ(graph->getHandleRecord(2)[3], -12.0F);
+    EXPECT_FLOAT_EQ(graph->handle(2).x, 20000.0F);
+    EXPECT_FLOAT_EQ(graph->handle(2).y, -12.0F);
     QTest::mouseMove(graph, QPoint(-50, -50));
-    EXPECT_FLOAT_EQ(graph->getHandleRecord(2)[2], 20.0F);
-    EXPECT_FLOAT_EQ(graph->getHandleRecord(2)[3], 12.0F);
+    EXPECT_FLOAT_EQ(graph->handle(2).x, 20.0F);
+    EXPECT_FLOAT_EQ(graph->handle(2).y, 12.0F);
 
     QTest::mouseRelease(graph, Qt::LeftButton, {}, QPoint(-50, -50));
     EXPECT_EQ(graph->getSelectedHandle(), -1);
     EXPECT_FALSE(graph->isDragging());
     // The other handles did not move.
-    EXPECT_FLOAT_EQ(graph->getHandleRecord(1)[2], 500.0F);
+    EXPECT_FLOAT_EQ(graph->handle(1).x, 500.0F);
 }
 
 TEST_F(EqGraph, AGrabOffTheCentreDoesNotMakeTheHandleJump) {
     const QPoint grab = centre(1) + QPoint(9, 7);
     QTest::mousePress(graph, Qt::LeftButton, {}, grab);
     EXPECT_EQ(graph->getSelectedHandle(), 1);
-    EXPECT_NEAR(graph->getHandleRecord(1)[2], 500.0F, 500.0F * 0.02F);
+    EXPECT_NEAR(graph->handle(1).x, 500.0F, 500.0F * 0.02F);
     QTest::mouseMove(graph, grab + QPoint(0, -20));
     EXPECT_NEAR(graph->handleCentre(1).y(), centre(1).y(), 1.0);
     QTest::mouseRelease(graph, Qt::LeftButton, {}, grab + QPoint(0, -20));
@@ -163,7 +161,7 @@ TEST_F(EqGraph, RightClickGreysAHandleAndALaterLeftClickRestoresIt) {
     const QColor before = testing::render(graph).pixelColor(fill);
     QTest::mouseClick(graph, Qt::RightButton, {}, c);
     EXPECT_EQ(graph->getHandleCount(), 4);
-    EXPECT_EQ(graph->getHandleRecord(1)[1], 1.0F);
+    EXPECT_TRUE(graph->handle(1).inactive);
     ASSERT_FALSE(listener.heard.empty());
     EXPECT_EQ(listener.heard.back().action, Action::Inactivate);
     EXPECT_EQ(listener.heard.back().selected, -1);
@@ -172,7 +170,7 @@ TEST_F(EqGraph, RightClickGreysAHandleAndALaterLeftClickRestoresIt) {
 
     listener.heard.clear();
     QTest::mouseClick(graph, Qt::LeftButton, {}, c);
-    EXPECT_EQ(graph->getHandleRecord(1)[1], 0.0F);
+    EXPECT_FALSE(graph->handle(1).inactive);
     ASSERT_GE(listener.heard.size(), 2u);
     EXPECT_EQ(listener.heard[0].action, Action::Activate);
     EXPECT_NE(testing::render(graph).pixelColor(fill), QColor(100, 100, 100));
@@ -205,10 +203,10 @@ TEST_F(EqGraph, TheReadoutStaysInsideThePlotNearEveryEdge) {
         EXPECT_FALSE(box.intersects(QRectF(graph->handleCentre(2) - QPointF(6, 6), QSizeF(12, 12)))) << c.edge;
         QTest::mouseRelease(graph, Qt::LeftButton, {}, c.at);
         EXPECT_TRUE(graph->readoutRect().isEmpty());
-        graph->setHandles(std::array<float, 8>{0, 0, 100, 3, 20, 20000, -12, 12}.data(), 8);
-        const float back[] = {0, 0, 100, 3, 20, 20000, -12, 12, 1, 0, 500, -4, 20, 20000, -12, 12,
-                              2, 0, 2000, 6, 20, 20000, -12, 12};
-        graph->setHandles(back, 24);
+        graph->setHandles(std::array<GraphHandle, 1>{GraphHandle{0, false, 100, 3, 20, 20000, -12, 12}});
+        const GraphHandle back[] = {{0, false, 100, 3, 20, 20000, -12, 12}, {1, false, 500, -4, 20, 20000, -12, 12},
+                                    {2, false, 2000, 6, 20, 20000, -12, 12}};
+        graph->setHandles(back);
     }
     // In open space it sits left of and below the handle.
     drag(2, QPoint(260, 80));
@@ -242,8 +240,8 @@ TEST_F(EqGraph, WheelDoubleClickAndArrowKeysActOnTheHandle) {
     QTest::mouseDClick(graph, Qt::LeftButton, {}, centre(2));
     ASSERT_FALSE(listener.heard.empty());
     EXPECT_EQ(listener.heard.back().action, Action::ResetGain);
-    EXPECT_FLOAT_EQ(graph->getHandleRecord(2)[3], 0.0F);
-    EXPECT_NEAR(graph->getHandleRecord(2)[2], 2000.0F, 1.0F);
+    EXPECT_FLOAT_EQ(graph->handle(2).y, 0.0F);
+    EXPECT_NEAR(graph->handle(2).x, 2000.0F, 1.0F);
 
     // Arrow keys move the current handle: 1/80 decade, half a dB.
     graph->setCurrentHandle(1);
@@ -254,8 +252,8 @@ TEST_F(EqGraph, WheelDoubleClickAndArrowKeysActOnTheHandle) {
     ASSERT_EQ(listener.heard.size(), 2u);
     EXPECT_EQ(listener.heard[0].selected, 1);
     EXPECT_EQ(listener.heard[0].action, Action::Key);
-    EXPECT_NEAR(graph->getHandleRecord(1)[2], 500.0 * std::pow(10.0, 0.0125), 0.01);
-    EXPECT_FLOAT_EQ(graph->getHandleRecord(1)[3], -3.5F);
+    EXPECT_NEAR(graph->handle(1).x, 500.0 * std::pow(10.0, 0.0125), 0.01);
+    EXPECT_FLOAT_EQ(graph->handle(1).y, -3.5F);
 }
 
 TEST_F(EqGraph, AGraphThatIsNotEditableIgnoresTheUser) {
@@ -268,9 +266,9 @@ TEST_F(EqGraph, AGraphThatIsNotEditableIgnoresTheUser) {
     graph->setCurrentHandle(2);
     QTest::keyClick(graph, Qt::Key_Up);
     EXPECT_TRUE(listener.heard.empty());
-    EXPECT_FLOAT_EQ(graph->getHandleRecord(2)[2], 2000.0F);
-    EXPECT_FLOAT_EQ(graph->getHandleRecord(2)[3], 6.0F);
-    EXPECT_EQ(graph->getHandleRecord(2)[1], 0.0F);
+    EXPECT_FLOAT_EQ(graph->handle(2).x, 2000.0F);
+    EXPECT_FLOAT_EQ(graph->handle(2).y, 6.0F);
+    EXPECT_FALSE(graph->handle(2).inactive);
 }
 
 }  // namespace

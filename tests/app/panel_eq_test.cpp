@@ -14,6 +14,7 @@
 #include "support/panel_fixture.h"
 #include "tabs/interactive_graph.h"
 #include "tabs/speaker_eq_tab.h"
+#include "tabs/speaker_log_tab.h"
 #include "tests/support/sim_link.h"
 #include "widgets/on_off_text_button.h"
 #include "widgets/param_box.h"
@@ -178,6 +179,43 @@ TEST_F(PanelEq, EqOnIsShownAfterGoingOfflineAndOnline) {
     ASSERT_TRUE(WaitTicks(5));
     EXPECT_FALSE(Sent(SetFrame(2, kWordBqRemote, 0)));
     EXPECT_EQ(net->Sim().SpeakerAt(2)->Word(kWordBqRemote), 1);
+}
+
+// The speaker tabs are built when first shown: the EQ and log tabs not at
+// start, the EQ tab when its button is pressed. Built late, it shows
+// the chosen speaker, carries its names, and its edits reach that speaker.
+TEST_F(PanelEq, TheEqTabBuiltWhenFirstShownShowsTheChosenSpeaker) {
+    const auto built = [&] {
+        std::array<int, 2> n{};  // EQ, log
+        for (QWidget* w : window->FrameParent()->findChildren<QWidget*>()) {
+            n[0] += dynamic_cast<SpeakerEQTab*>(w) != nullptr;
+            n[1] += dynamic_cast<SpeakerLogTab*>(w) != nullptr;
+        }
+        return n;
+    };
+    EXPECT_EQ(built(), (std::array<int, 2>{0, 0}));
+    ShowSpeaker(QStringLiteral("C"));
+    ASSERT_TRUE(WaitTicks(2));
+    EXPECT_EQ(built(), (std::array<int, 2>{0, 0}));
+    OpenEqOf(QStringLiteral("C"), 2);
+    EXPECT_EQ(built(), (std::array<int, 2>{1, 0}));
+    EXPECT_EQ(Eq()->graph()->accessibleName().toStdString(), "EQ graph");
+    EXPECT_EQ(Eq()->graph()->accessibleDescription().toStdString(), "tag 200");
+    EXPECT_EQ(Eq()->bandButton(2)->accessibleName().toStdString(), "Band 3");
+    const int32_t h = Controller().Handle();
+    for (int b = 0; b < eq_tab::kBands; ++b)
+        EXPECT_DOUBLE_EQ(Eq()->band(b).gain, CommGetBqLevel(h, static_cast<uint16_t>(b), 2)) << b;
+
+    Click(SpeakerEQTab::kTagEqOn);
+    Click(SpeakerEQTab::kTagBand1 + 2);
+    ASSERT_TRUE(Settled());
+    ClearFrames();
+    TypeGain(QStringLiteral("-2"));
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(Eq()->gainBox()->getText().toStdString(), "-2.0 dB");
+    EXPECT_EQ(CoefficientDevices(), std::set<int>{2});
+    EXPECT_TRUE(Sent(EqBandFrame(EqModelOf(Bands()), 2, 2)));
+    EXPECT_DOUBLE_EQ(CommGetBqLevel(h, 2, 2), -2.0);
 }
 
 }  // namespace

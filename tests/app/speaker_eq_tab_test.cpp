@@ -28,7 +28,6 @@
 namespace nym::test {
 namespace {
 
-using toolkit::CQMXInteractiveGraph;
 
 constexpr uint8_t kSubSlot = 3;  // the 5.1 network's (C) Sub
 
@@ -118,9 +117,9 @@ TEST_F(EqTab, DraggingBandThreeWhileBandOneIsSelectedSendsBandThree) {
     EXPECT_EQ(tab->selectedBand(), 2);
     EXPECT_TRUE(tab->bandButton(2)->isOn());
     EXPECT_FALSE(tab->bandButton(0)->isOn());
-    const float* r = tab->graph()->getHandleRecord(2);
-    EXPECT_EQ(tab->band(2).frequency, static_cast<int32_t>(r[CQMXInteractiveGraph::kX]));
-    EXPECT_DOUBLE_EQ(tab->band(2).gain, r[CQMXInteractiveGraph::kY]);
+    const GraphHandle& r = tab->graph()->handle(2);
+    EXPECT_EQ(tab->band(2).frequency, static_cast<int32_t>(r.x));
+    EXPECT_DOUBLE_EQ(tab->band(2).gain, r.y);
     EXPECT_GT(tab->band(2).gain, 3.0);
     EXPECT_LT(tab->band(2).frequency, 2000);
     EXPECT_EQ(tab->gainBox()->getValue(), tab->band(2).gain);
@@ -141,6 +140,44 @@ TEST_F(EqTab, DraggingBandThreeWhileBandOneIsSelectedSendsBandThree) {
             for (int c = 0; c < 5; ++c)
                 EXPECT_EQ(kept.values[static_cast<std::size_t>(15 * b + 5 * s + c)], model.fixedCoefficients[b][s][c])
                     << "band " << b << " stage " << s << " coefficient " << c;
+}
+
+// Each edit reaches the engine at once (the curve follows it) and the
+// speaker once: one step of a drag, or one typed value, gives the edited
+// band's frame and the switch-on, byte for byte, and nothing else.
+TEST_F(EqTab, OneEditGivesTheEditedBandsFrameOnce) {
+    Connect();
+    Open(0);
+    SwitchEqOn();
+    CQMXInteractiveGraph* g = tab->graph();
+    const QPoint grab = HandleAt(2);
+    QTest::mousePress(g, Qt::LeftButton, {}, grab);
+    ASSERT_TRUE(Settled());
+    ClearFrames();
+    struct Edit {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Edit edits[] = {
+        {"a drag step", [&] { QTest::mouseMove(g, grab + QPoint(-40, -30)); }},
+        {"another drag step", [&] { QTest::mouseMove(g, grab + QPoint(-50, 20)); }},
+        {"the gain box", [&] { Type(tab->gainBox(), "-4.5"); }},
+        {"the frequency box", [&] { Type(tab->frequencyBox(), "3000"); }},
+    };
+    const int32_t h = controller->Handle();
+    for (const Edit& e : edits) {
+        const eq_tab::Band before = tab->band(2);
+        e.act();
+        ASSERT_NE(tab->band(2), before) << e.what;
+        ASSERT_EQ(tab->selectedBand(), 2) << e.what;
+        EXPECT_DOUBLE_EQ(CommGetBqLevel(h, 2, 0), tab->band(2).gain) << e.what;
+        EXPECT_DOUBLE_EQ(CommGetBqCFreq(h, 2, 0), tab->band(2).frequency) << e.what;
+        ASSERT_TRUE(Settled()) << e.what;
+        const std::vector<Bytes> expected = {EqBandFrame(ModelOf(*tab), 0, 2), SetFrame(0, 28, 1)};
+        EXPECT_EQ(SetFrames(), expected) << e.what;
+        ClearFrames();
+    }
+    QTest::mouseRelease(g, Qt::LeftButton, {}, grab + QPoint(-50, 20));
 }
 
 TEST_F(EqTab, BandsAreClampedOnTheWayToTheSpeaker) {
@@ -198,7 +235,7 @@ TEST_F(EqTab, TheFrequencyBoxEndsAt25And19953Hz) {
     EXPECT_EQ(tab->frequencyBox()->getText(), "1000 Hz");
     EXPECT_EQ(tab->band(0).frequency, 1000);
     // The handle follows the box.
-    EXPECT_NEAR(tab->graph()->getHandleRecord(0)[CQMXInteractiveGraph::kX], 1000.0F, 0.5F);
+    EXPECT_NEAR(tab->graph()->handle(0).x, 1000.0F, 0.5F);
 }
 
 TEST_F(EqTab, WithEqOffNothingReactsAndResetIsDisabled) {
@@ -221,7 +258,7 @@ TEST_F(EqTab, WithEqOffNothingReactsAndResetIsDisabled) {
     ASSERT_TRUE(WaitTicks(5));
     EXPECT_EQ(tab->band(0), before);
     EXPECT_EQ(tab->band(2), before2);
-    EXPECT_EQ(tab->graph()->getHandleRecord(1)[CQMXInteractiveGraph::kInactive], 0.0F);
+    EXPECT_FALSE(tab->graph()->handle(1).inactive);
     EXPECT_FALSE(tab->isDirty());
     EXPECT_TRUE(BandFrames(0).empty());
 
@@ -244,7 +281,7 @@ TEST_F(EqTab, ASubwooferShowsOneHandleOneBandButtonAndAOneSectionCurve) {
     const int32_t h = controller->Handle();
     tab->setSpeaker(&controller->Speaker(kSubSlot));
     EXPECT_EQ(tab->graph()->getHandleCount(), 1);
-    EXPECT_EQ(tab->graph()->getHandleRecord(0)[CQMXInteractiveGraph::kIndex], 0.0F);
+    EXPECT_EQ(tab->graph()->handle(0).label, 0);
     EXPECT_FALSE(tab->bandButton(0)->isHidden());
     for (int b = 1; b < 4; ++b) EXPECT_TRUE(tab->bandButton(b)->isHidden()) << b;
     EXPECT_EQ(tab->selectedBand(), 0);

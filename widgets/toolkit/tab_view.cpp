@@ -64,6 +64,16 @@ QWidget* CTabView::getTabPage(int index) const {
     return pages_->widget(index);
 }
 
+void CTabView::replaceTabPage(int index, QWidget* page) {
+    QWidget* old = getTabPage(index);
+    if (old == nullptr || page == nullptr || page == old) return;
+    const int current = pages_->currentIndex();
+    pages_->insertWidget(index, page);
+    pages_->removeWidget(old);
+    pages_->setCurrentIndex(current);
+    delete old;
+}
+
 void CTabView::setTabButtonsVisible(bool visible) {
     buttonsVisible_ = visible;
     for (CTabButton* button : buttons_) button->setVisible(visible);

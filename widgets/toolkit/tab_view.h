@@ -42,6 +42,9 @@ public:
     int getNbTabs() const { return static_cast<int>(buttons_.size()); }
     CTabButton* getTabButton(int index) const;
     QWidget* getTabPage(int index) const;
+    // Puts `page` (taken as a child) in the place of page `index`, which is
+    // deleted; the selection stays. For a page built when first shown.
+    void replaceTabPage(int index, QWidget* page);
 
     // The tab buttons may be hidden when the program alone switches the pages.
     void setTabButtonsVisible(bool visible);
