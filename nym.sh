@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# NYM Control: ./nym.sh run | test | fuzz [SECONDS]
+# NYM Control: ./nym.sh run | test | package | fuzz [SECONDS]
 set -uo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev
-          libbenchmark-dev libboost-dev qt6-base-dev fonts-liberation2 xvfb xauth)
+          libbenchmark-dev libboost-dev nlohmann-json3-dev qt6-base-dev fonts-liberation2 xvfb xauth
+          help2man dpkg-dev file desktop-file-utils)
 FUZZ_SECONDS=${NYM_FUZZ_SECONDS:-60}
 
 log() { printf '== %s\n' "$*"; }
@@ -130,22 +131,39 @@ run_bench() {
     return $status
 }
 
+# The Debian package built from the optimised tree, unpacked and run.
+run_package_test() {
+    local version
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/release/CMakeCache.txt)
+    log "package test"
+    tests/package/package_test.sh cpack build/release "$version" 1 || { log "PACKAGE FAILURE"; return 1; }
+}
+
 cmd_test() {
     install_missing || { log "package installation failed"; exit 1; }
-    local status=0
-    # Debug under the sanitizers, and optimised: GCC gives some warnings only
-    # when it optimises, and the benchmarks measure the optimised code.
-    build release -DNYM_BUILD_TESTS=ON || exit 1
+    local status=0 optimised=${NYM_TEST_OPTIMISED:-0}
+    # The whole suite runs once, in the debug build under the sanitizers. The
+    # optimised build is built with warnings as errors (GCC gives some only
+    # when it optimises) and runs the benchmarks; NYM_TEST_OPTIMISED=1 also
+    # builds and runs the suite there, which doubles the time.
+    if [ "$optimised" = 1 ]; then
+        build release -DNYM_BUILD_TESTS=ON || exit 1
+    else
+        build release -DNYM_BUILD_TESTS=OFF || exit 1
+    fi
     build asan || exit 1
     build fuzz || exit 1
     run_bench || status=1
+    run_package_test || status=1
     run_fuzz || status=1
     # Four at a time on two cores: most tests wait on the serial line's pace
     # and on timers, not on the processor.
     log "test suite under AddressSanitizer + UndefinedBehaviorSanitizer"
     ASAN_OPTIONS=detect_leaks=1 ctest --preset asan -j4 || status=1
-    log "test suite, optimised"
-    ctest --preset release -j4 || status=1
+    if [ "$optimised" = 1 ]; then
+        log "test suite, optimised"
+        ctest --preset release -j4 || status=1
+    fi
     exit $status
 }
 
@@ -203,9 +221,21 @@ cmd_run() {
     exit $status
 }
 
+# The Debian package from the optimised build, in build/release/package/.
+cmd_package() {
+    install_missing || { log "package installation failed"; exit 1; }
+    build release || exit 1
+    cpack --config build/release/CPackConfig.cmake -B build/release/package || exit 1
+    local deb
+    for deb in build/release/package/*.deb; do
+        [ -f "$deb" ] && echo "$deb"
+    done
+}
+
 case "${1:-}" in
     test) cmd_test ;;
+    package) cmd_package ;;
     run) cmd_run ;;
     fuzz) shift; cmd_fuzz "$@" ;;
-    *) echo "usage: $0 run|test|fuzz [SECONDS]" >&2; exit 2 ;;
+    *) echo "usage: $0 run|test|package|fuzz [SECONDS]" >&2; exit 2 ;;
 esac

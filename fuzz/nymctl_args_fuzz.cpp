@@ -24,7 +24,7 @@ void Check(bool ok) {
 
 constexpr std::string_view kOptionNames[] = {"port",  "speaker", "connect-timeout", "timeout", "demo",
                                              "duration", "poll", "loader", "broadcast", "boot",
-                                             "latency", "points", "off", "rate"};
+                                             "latency", "points", "off", "rate", "dry-run", "accept-rest"};
 
 int Parse(const std::vector<std::string>& words, std::string_view allowed, nym::ctl::Args& out) {
     std::vector<char*> argv;
@@ -85,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // The plain form parses to the same thing.
     std::vector<std::string> again;
     for (const auto& [name, value] : args.options) {
-        const bool flag = name == "demo" || name == "loader" || name == "broadcast" || name == "boot" || name == "off";
+        const bool flag = name == "demo" || name == "loader" || name == "broadcast" || name == "boot" || name == "off" ||
+                          name == "dry-run" || name == "accept-rest";
         Check(!flag || value.empty());
         again.push_back(flag ? "--" + name : "--" + name + "=" + value);
     }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/version.h"
 #include "sim/builtin.h"
 #include "sim/config.h"
 #include "sim/control.h"
@@ -33,6 +34,7 @@ const char kUsage[] =
     "  --control FIFO      read commands from FIFO too (created if missing)\n"
     "  --list              list the built-in networks\n"
     "  --help              this text\n"
+    "  --version           print the version\n"
     "Commands on standard input (when it is not a terminal, or nym-sim runs in\n"
     "the foreground) and on the control FIFO: type help.\n";
 
@@ -170,6 +172,8 @@ bool ParseArguments(const std::vector<std::string>& args, ProgramOptions& out, s
             o.list = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else {
             error = "unknown option " + a;
             return false;
@@ -197,6 +201,10 @@ bool BuildNetwork(const ProgramOptions& options, Network& out, std::string& erro
 int Serve(const ProgramOptions& options, int in, int out, int err, int stopFd) {
     if (options.help) {
         Put(out, kUsage);
+        return 0;
+    }
+    if (options.version) {
+        Put(out, std::string("nym-sim ") + NYM_CONTROL_VERSION + "\n");
         return 0;
     }
     if (options.list) {

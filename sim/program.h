@@ -18,6 +18,7 @@ struct ProgramOptions {
     Options sim;
     bool list = false;             // --list: print the built-in networks
     bool help = false;
+    bool version = false;          // --version: print the version
 };
 
 // Parses the arguments after the program name; false with a message when

@@ -17,6 +17,7 @@
 
 #include "engine/frame.h"
 #include "sim/control.h"
+#include "engine/version.h"
 #include "sim/program.h"
 #include "tests/support/sim_harness.h"
 #include "tests/support/temp_dir.h"
@@ -306,6 +307,12 @@ TEST_F(SimProgram, ListsTheBuiltinNetworks) {
     EXPECT_EQ(Line(out_[0]), "5.1: 6 speakers, host device id 6");
     EXPECT_EQ(Line(out_[0]), "5.3: 7 speakers, host device id 7");
     EXPECT_EQ(Line(out_[0]), "full: 18 speakers, host device id 18");
+}
+
+TEST_F(SimProgram, PrintsItsVersion) {
+    Start({"--version"});
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_EQ(Line(out_[0]), std::string("nym-sim ") + NYM_CONTROL_VERSION);
 }
 
 }  // namespace

@@ -321,7 +321,8 @@ TEST(NymctlHelp, NamesEveryOption) {
     const Outcome o = Nymctl(dir.Path()).Run({"--help"});
     EXPECT_EQ(o.code, 0);
     for (const char* option : {"--port", "--speaker", "--connect-timeout", "--timeout", "--demo", "--duration", "--poll",
-                               "--loader", "--broadcast", "--boot", "--latency", "--points", "--off"})
+                               "--loader", "--broadcast", "--boot", "--latency", "--points", "--off", "--rate",
+                               "--dry-run", "--accept-rest"})
         EXPECT_NE(o.out.find(std::string("  ") + option + " "), std::string::npos) << option;
 }
 
@@ -399,7 +400,7 @@ TEST_F(NymctlLink, MistakesAreRefusedBeforeThePortIsOpened) {
         {{"frobnicate"}, "nymctl: unknown verb 'frobnicate' (nymctl help lists them)\n"},
         {{"preset", "frob"}, "nymctl: unknown verb 'preset frob' ('preset' takes recall, store, name)\n"},
         {{"preset"}, "nymctl: 'preset' needs one of: recall, store, name\n"},
-        {{"eq", "frob"}, "nymctl: unknown verb 'eq frob' ('eq' takes show, set, send, refresh, curve)\n"},
+        {{"eq", "frob"}, "nymctl: unknown verb 'eq frob' ('eq' takes show, set, send, refresh, curve, import)\n"},
         {{"preset", "name", "3", ""}, "nymctl: a preset name needs at least one character\n"},
         {{"preset", "name", "3", "   "}, "nymctl: a preset name needs a character other than a space\n"},
         {{"probe", "1", "--port", "1"}, "nymctl: give the port once: PORT or --port N\n"},

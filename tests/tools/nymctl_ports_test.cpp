@@ -52,15 +52,18 @@ TEST_F(NymctlPorts, ProbeTellsWhereTheBusTokenIsSeen) {
 }
 
 TEST_F(NymctlPorts, VersionNamesToolAndEngine) {
-    const Outcome o = nymctl.Run({"version"});
-    EXPECT_EQ(o.code, 0);
     // Both come from the project version: 1.67.0 gives "engine 1.67".
     int major = -1;
     int minor = -1;
     ASSERT_EQ(std::sscanf(NYM_CONTROL_VERSION, "%d.%d.", &major, &minor), 2) << NYM_CONTROL_VERSION;
     char engine[32];
     std::snprintf(engine, sizeof engine, "engine %d.%02d\n", major, minor);
-    EXPECT_EQ(o.out, std::string("nymctl ") + NYM_CONTROL_VERSION + "\n" + engine);
+    // The verb, and --version as programs are asked for theirs.
+    for (const char* asked : {"version", "--version"}) {
+        const Outcome o = nymctl.Run({asked});
+        EXPECT_EQ(o.code, 0) << asked;
+        EXPECT_EQ(o.out, std::string("nymctl ") + NYM_CONTROL_VERSION + "\n" + engine) << asked;
+    }
 }
 
 }  // namespace

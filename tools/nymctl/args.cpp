@@ -16,7 +16,7 @@ constexpr KnownOption kOptions[] = {
     {"port", true},     {"speaker", true}, {"connect-timeout", true}, {"timeout", true},
     {"demo", false},    {"duration", true}, {"poll", true},           {"loader", false},
     {"broadcast", false}, {"boot", false}, {"latency", true},         {"points", true},
-    {"off", false},     {"rate", true},
+    {"off", false},     {"rate", true},     {"dry-run", false},       {"accept-rest", false},
 };
 
 const KnownOption* FindOption(std::string_view name) {

@@ -47,6 +47,15 @@ constexpr Verb kVerbTable[] = {
      EqRefresh},
     {"eq curve", "[BAND key value...]", "the response as frequency,dB lines (edits are not sent)",
      "port connect-timeout timeout demo speaker points rate", EqCurve},
+    {"snapshot save", "FILE", "save the whole network (speakers, settings, bands, presets) as a JSON file", kLink,
+     SnapshotSave},
+    {"snapshot show", "FILE", "what a snapshot file holds", "", SnapshotShow},
+    {"snapshot diff", "FILE [FILE2]", "what differs from the network, or between two files (exit 1 when different)",
+     kLink, SnapshotDiff},
+    {"snapshot restore", "FILE", "write what differs from the file, read it back and compare (--dry-run lists it)",
+     "port connect-timeout timeout demo dry-run", SnapshotRestore},
+    {"eq import", "FILE", "set the bands from a Room EQ Wizard filter file (--dry-run only shows them)",
+     "port connect-timeout timeout demo speaker rate dry-run accept-rest", EqImport},
 };
 
 void PrintHelp(std::FILE* out) {
@@ -72,11 +81,17 @@ void PrintHelp(std::FILE* out) {
                "  --boot                 upload: confirm a Boot or Fpga image for a speaker in boot mode\n"
                "  --latency MS           upload: pause after each block (default 100)\n"
                "  --points N             eq curve: number of points (default 300)\n"
-               "  --rate CODE            eq curve: the speaker's rate family, 1 = 32/44.1/48 kHz,\n"
+               "  --rate CODE            eq curve, eq import: the speaker's rate family, 1 = 32/44.1/48 kHz,\n"
                "                         any other = 64/88.2/96 kHz (default 0)\n"
                "  --off                  eq send: switch the coefficients off\n"
-               "exit codes: 0 ok, 1 usage, 2 no such port or file, 3 port busy, 4 no speakers,\n"
-               "            5 connection lost, 6 upload failed, 7 bad firmware file, 130 interrupted\n",
+               "  --dry-run              snapshot restore: list what would be written, write nothing;\n"
+               "                         eq import: show the bands and the difference, send nothing\n"
+               "  --accept-rest          eq import: import the filters that fit when others do not\n"
+               "  --version              the version verb\n"
+               "exit codes: 0 ok, 1 usage (snapshot diff: different), 2 no such port or file, 3 port busy,\n"
+               "            4 no speakers (snapshot restore: the network does not match), 5 connection lost,\n"
+               "            6 upload failed, 7 bad firmware or filter file, 8 bad snapshot file,\n"
+               "            130 interrupted\n",
                out);
 }
 
@@ -127,7 +142,7 @@ int RunCommandLine(int argc, char** argv) {
     std::vector<char*> leading;
     int at = 1;
     while (at < argc && std::strncmp(argv[at], "--", 2) == 0 && argv[at][2] != '\0' &&
-           std::strcmp(argv[at], "--help") != 0) {
+           std::strcmp(argv[at], "--help") != 0 && std::strcmp(argv[at], "--version") != 0) {
         leading.push_back(argv[at]);
         if (TakesNextValue(argv[at]) && at + 1 < argc) leading.push_back(argv[++at]);
         ++at;
@@ -140,6 +155,12 @@ int RunCommandLine(int argc, char** argv) {
     }
     int consumed = 0;
     const Verb* verb = FindVerb(argc - at, argv + at, consumed);
+    // --version is the version verb, as man page and packaging tools expect.
+    if (std::strcmp(argv[at], "--version") == 0) {
+        char name[] = "version";
+        char* alias[] = {name};
+        verb = FindVerb(1, alias, consumed);
+    }
     if (verb == nullptr) return UnknownVerb(argc - at, argv + at);
     std::vector<char*> rest(leading);
     rest.insert(rest.end(), argv + at + consumed, argv + argc);

@@ -49,6 +49,12 @@ int EqSet(const Args& args);
 int EqSend(const Args& args);
 int EqRefresh(const Args& args);
 int EqCurve(const Args& args);
+// Snapshots of the whole network: verbs_snapshot.cpp
+int SnapshotSave(const Args& args);
+int SnapshotShow(const Args& args);
+int SnapshotDiff(const Args& args);
+int SnapshotRestore(const Args& args);
+int EqImport(const Args& args);
 
 // A usage failure naming the verb's usage line, when the words do not fit.
 int BadUsage(const char* verb);

@@ -1,4 +1,4 @@
-// eq show, set, send, refresh, curve: a speaker's four equaliser bands.
+// eq show, set, send, refresh, curve, import: a speaker's four equaliser bands.
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -9,6 +9,8 @@
 #include "engine/eq/response.h"
 #include "engine/eq/speaker_eq.h"
 #include "engine/include/nymcomm.h"
+#include "rew/band_plan.h"
+#include "rew/filter_file.h"
 #include "tools/nymctl/failure.h"
 #include "tools/nymctl/names.h"
 #include "tools/nymctl/session.h"
@@ -121,6 +123,66 @@ void PrintBands(int32_t h, uint8_t slot) {
     }
 }
 
+// The edit that sets a planned band: every value the band's type uses.
+BandEdit EditOf(int band, const rew::BandSetting& b) {
+    BandEdit e;
+    e.band = band;
+    e.type = b.type;
+    if (b.type == rew::kBandOff) return e;
+    e.frequency = b.frequency;
+    e.gain = b.gain;
+    if (IsShelf(b.type)) {
+        e.slope = b.slope;
+    } else {
+        e.width = b.width;
+    }
+    return e;
+}
+
+void PrintPlan(const rew::Plan& plan, const std::vector<rew::Filter>& filters, double rate) {
+    for (int b = 0; b < kBands; ++b) {
+        const rew::BandSetting& s = plan.bands[static_cast<std::size_t>(b)];
+        const char* name = ChoiceLabel(kFilterTypes, s.type);
+        if (s.type == rew::kBandOff) {
+            std::printf("band %d: %s\n", b + 1, name);
+            continue;
+        }
+        char width[32];
+        if (IsShelf(s.type)) {
+            std::snprintf(width, sizeof width, "slope %d", s.slope);
+        } else {
+            std::snprintf(width, sizeof width, s.type >= rew::kLowPassBand ? "damping %.2f" : "%.2f oct", s.width);
+        }
+        const rew::Filter& f = filters[static_cast<std::size_t>(s.filter)];
+        std::printf("band %d: %-10s %6.0f Hz  %6.2f dB  %-12s from filter %d (%s)\n", b + 1, name, s.frequency, s.gain,
+                    width, f.number, f.type.c_str());
+    }
+    for (const int i : plan.targetLeavesOut) {
+        const rew::Filter& f = filters[static_cast<std::size_t>(i)];
+        std::printf("the file's curve leaves out filter %d (%s): its response is not known\n", f.number, f.type.c_str());
+    }
+    std::printf("largest difference from the file's curve: %.2f dB at %.0f Hz (20 Hz to 20 kHz at %.0f kHz)\n",
+                plan.largestDifferenceDb, plan.atHz, rate / 1000.0);
+}
+
+// Whether the engine's bands (as read back) are the planned ones.
+int CheckReadBack(int32_t h, uint8_t slot, const rew::Plan& plan) {
+    for (int b = 0; b < kBands; ++b) {
+        const auto band = static_cast<uint16_t>(b);
+        const rew::BandSetting& s = plan.bands[static_cast<std::size_t>(b)];
+        const int type = CommGetBqFilterType(h, band, slot);
+        bool same = type == s.type;
+        if (same && s.type != rew::kBandOff) {
+            same = std::fabs(CommGetBqCFreq(h, band, slot) - s.frequency) < 0.5 &&
+                   std::fabs(CommGetBqLevel(h, band, slot) - s.gain) < 0.005 &&
+                   (IsShelf(s.type) ? CommGetBqSlope(h, band, slot) == s.slope
+                                    : std::fabs(CommGetBqWidth(h, band, slot) - s.width) < 0.005);
+        }
+        if (!same) return Fail(kNoSpeakers, "slot %u: band %d reads back other than it was written", slot, b + 1);
+    }
+    return kOk;
+}
+
 }  // namespace
 
 int EqShow(const Args& args) {
@@ -220,6 +282,56 @@ int EqCurve(const Args& args) {
     eq::ChainCurve(bands, kBands, rate, hz.data(), db.data(), n);
     std::printf("frequency_hz,level_db\n");
     for (std::size_t i = 0; i < n; ++i) std::printf("%.2f,%.3f\n", hz[i], db[i]);
+    return kOk;
+}
+
+}  // namespace nym::ctl
+
+namespace nym::ctl {
+
+int EqImport(const Args& args) {
+    if (args.words.size() != 1) return BadUsage("eq import");
+    const std::string& path = args.words[0];
+    const auto rateCode = IntegerOption(args, "rate", 0, 65535, 0);
+    if (!rateCode) return kUsage;
+    const auto speaker = IntegerOption(args, "speaker", 0, 17, -1);
+    if (!speaker) return kUsage;
+    if (*speaker < 0) return Fail(kUsage, "give --speaker SLOT (nymctl list shows the slots)");
+    LinkOptions options;
+    if (const int rc = ReadLinkOptions(args, options); rc != kOk) return rc;
+
+    // The file and the plan come first: nothing is sent for a file that is refused.
+    const rew::FilterFile file = rew::ReadFilterFile(path);
+    if (!file.errors.empty() && file.errors[0].rfind("line ", 0) != 0) return Fail(kNoPort, "%s", file.errors[0].c_str());
+    for (const std::string& e : file.errors) std::fprintf(stderr, "nymctl: %s: %s\n", path.c_str(), e.c_str());
+    if (!file.errors.empty()) return Fail(kBadFile, "%s: nothing imported", path.c_str());
+    const auto code = static_cast<uint16_t>(*rateCode);
+    const rew::Plan plan = rew::PlanImport(file.filters, code);
+    if (!plan.error.empty()) return Fail(kBadFile, "%s", plan.error.c_str());
+    for (const rew::Refusal& r : plan.refusals)
+        std::fprintf(stderr, "nymctl: %s: %s\n", path.c_str(), rew::Describe(r).c_str());
+    if (!plan.refusals.empty() && !args.Has("accept-rest"))
+        return Fail(kBadFile, "%s: nothing imported (--accept-rest imports the filters that fit)", path.c_str());
+    PrintPlan(plan, file.filters, rew::ReportRate(code));
+    if (args.Has("dry-run")) return kOk;
+
+    Session session(options);
+    uint8_t slot = 0;
+    if (const int rc = Open(session, args, slot, true); rc != kOk) return rc;
+    const int32_t h = session.handle();
+    CommSetBqRate(h, code, slot);
+    for (int b = 0; b < kBands; ++b)
+        if (const int rc = Apply(h, slot, EditOf(b, plan.bands[static_cast<std::size_t>(b)])); rc != kOk) return rc;
+    CommSendBqUpdate(h, slot, 1);
+    if (const int rc = session.Settle(); rc != kOk) return rc;
+    if (session.demo() || (CommGetParameter(h, slot, 30) & kReadBackBit) == 0) {
+        std::fprintf(stderr, "nymctl: warning: slot %u cannot report its bands; they were sent, not read back\n", slot);
+    } else {
+        CommRefreshSpeakerEQ(h, slot);
+        if (const int rc = CheckReadBack(h, slot, plan); rc != kOk) return rc;
+    }
+    std::printf("slot %u reads back:\n", slot);
+    PrintBands(h, slot);
     return kOk;
 }
 
