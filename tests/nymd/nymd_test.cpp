@@ -218,12 +218,15 @@ TEST_F(Nymd, EachClientSeesTheOthersChangeOnTheWireAndAsASignal) {
     EXPECT_EQ(qdbus_cast<QList<int>>(Property(a, "Muted")), QList<int>{4});
 }
 
-TEST_F(Nymd, AChangeOnASpeakersFrontPanelIsSignalled) {
+TEST_F(Nymd, ChangesOnASpeakersFrontPanelAreSignalled) {
     Recorder heard;
-    Listen(a, heard, {"LevelChanged"});
+    Listen(a, heard, {"LevelChanged", "MuteChanged"});
     ASSERT_TRUE(net->Sim().Knob(0, 0, 300));
     EXPECT_TRUE(Until([&] { return heard.Has("LevelChanged", {-30.0}); }));
     EXPECT_DOUBLE_EQ(Property(b, "Level").toDouble(), -30.0);
+    ASSERT_TRUE(net->Sim().Knob(0, 9, 1 << 2));  // the centre muted there
+    EXPECT_TRUE(Until([&] { return heard.Has("MuteChanged", {2, true}); }));
+    EXPECT_EQ(qdbus_cast<QList<int>>(Property(b, "Muted")), QList<int>{2});
 }
 
 TEST_F(Nymd, SoloMutesEveryOtherSpeakerAndClearingRestoresTheirOwnMutes) {
