@@ -79,7 +79,10 @@ QVariantMap BusApi::Settings() const {
 }
 
 bool BusApi::Refused(const Outcome& outcome) {
-    if (outcome) return false;
+    if (outcome) {
+        service_.Refresh();  // the caller reads its change back at once
+        return false;
+    }
     sendErrorReply(ErrorName(outcome.refusal), outcome.message);
     return true;
 }

@@ -245,6 +245,10 @@ void Service::Publish(const NetworkState& next) {
     }
 }
 
+void Service::Refresh() {
+    if (phase_ == Phase::kOnline) Publish(Capture());
+}
+
 QStringList Service::PresetNames() {
     QStringList names;
     for (int i = 0; i < kPresets; ++i) names << QString::fromStdString(link_.PresetName(i));

@@ -70,6 +70,9 @@ public:
     static double VolumeToDb(int32_t volume) { return volume == 0 ? 0.0 : -volume / 10.0; }
     QStringList PresetNames();
 
+    // Takes the engine's state at once (after an action), telling the changes.
+    void Refresh();
+
     // Actions. Nothing is sent when one is refused.
     Outcome SetLevel(double db);
     Outcome StepLevel(double db);
