@@ -5,14 +5,22 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QSocketNotifier>
 
+#include "midi/mapping.h"
 #include "nymd/bus_api.h"
+#include "nymd/midi_control.h"
 #include "nymd/service.h"
+#ifdef NYM_HAVE_ALSA
+#include "nymd/alsa_midi_port.h"
+#endif
 
 namespace {
 
@@ -42,6 +50,37 @@ int stopPipe[2] = {-1, -1};
 void OnStopSignal(int) {
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = write(stopPipe[1], &byte, 1);
+}
+
+// MIDI control when the data folder holds a mapping file and the ALSA
+// sequencer is there; otherwise one line says why not.
+// The port, when there is one, goes into `keep`, which must outlive the service.
+void StartMidi(nym::daemon::Service& service, int port, std::shared_ptr<void>& keep) {
+    const std::string path = nym::daemon::DataFolder() + nym::midi::kMappingFileName;
+    nym::midi::Mapping mapping;
+    std::vector<std::string> messages;
+    if (!nym::midi::LoadMappingFile(path, mapping, messages)) {
+        for (const std::string& m : messages) std::fprintf(stderr, "nymd: COM%d: MIDI: %s\n", port, m.c_str());
+        std::fprintf(stderr, "nymd: COM%d: MIDI control is off\n", port);
+        return;
+    }
+#ifdef NYM_HAVE_ALSA
+    auto midiPort = std::make_shared<nym::daemon::AlsaMidiPort>();
+    keep = midiPort;
+    auto* sink = midiPort.get();
+    auto* control = new nym::daemon::MidiControl(
+        service, mapping, [sink](const std::array<uint8_t, 3>& bytes) { sink->Send(bytes); });
+    QString why;
+    if (!midiPort->Open([control](const uint8_t* bytes, std::size_t n) { control->Feed(bytes, n); }, &why)) {
+        std::fprintf(stderr, "nymd: COM%d: MIDI: %s; MIDI control is off\n", port, why.toLocal8Bit().constData());
+        return;
+    }
+    std::fprintf(stderr, "nymd: COM%d: MIDI port \"NYM Control\" open\n", port);
+#else
+    (void)service;
+    (void)keep;
+    std::fprintf(stderr, "nymd: COM%d: MIDI: built without the ALSA sequencer; MIDI control is off\n", port);
+#endif
 }
 
 int Usage(const char* why) {
@@ -91,6 +130,7 @@ int main(int argc, char** argv) {
         return kAlreadyServed;
     }
 
+    std::shared_ptr<void> midiPort;  // destroyed after the service and its MIDI control
     nym::daemon::Service service(static_cast<uint16_t>(port));
     nym::daemon::BusApi::RegisterTypes();
     auto* api = new nym::daemon::BusApi(service);
@@ -112,6 +152,7 @@ int main(int argc, char** argv) {
     sigaction(SIGINT, &action, nullptr);
 
     std::fprintf(stderr, "nymd: COM%d: serving %s on the session bus\n", port, name.toLocal8Bit().constData());
+    StartMidi(service, port, midiPort);
     service.Start();
     const int rc = app.exec();
     bus.unregisterObject(nym::daemon::kObjectPath);

@@ -36,6 +36,8 @@ int32_t DbToVolume(double db) { return static_cast<int32_t>(std::floor(-10.0 * d
 
 }  // namespace
 
+std::string DataFolder() { return ctl::DataFolder(); }
+
 Service::Service(uint16_t port, QObject* parent) : QObject(parent), port_(port) {
     tick_.setTimerType(Qt::PreciseTimer);
     tick_.setInterval(kTickMs);
@@ -62,7 +64,7 @@ void Service::TryConnect() {
         Log(port_, "cannot create an engine instance");
         return;
     }
-    const std::string folder = ctl::DataFolder();
+    const std::string folder = DataFolder();
     QDir().mkpath(QString::fromStdString(folder));
     link_.SetDataFolder(folder);
     link_.SetConnectTimeout(kConnectTimeoutMs);

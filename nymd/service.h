@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <QElapsedTimer>
@@ -27,6 +28,9 @@ inline constexpr int kPresets = 32;      // recall 1..32
 inline constexpr int kUserPresets = 15;  // store and name 1..15
 inline constexpr double kLowestDb = -100.0;
 inline constexpr double kHighestDb = 12.0;
+
+// The user's data folder (Preset.ini, MidiMapping.txt), as nymctl finds it; ends with '/'.
+std::string DataFolder();
 
 struct Speaker {
     int slot = -1;
