@@ -26,14 +26,47 @@ QString ErrorName(Refusal why) {
 QString BusName(uint16_t port) { return QString("org.nymcontrol.Speakers.COM%1").arg(port); }
 
 BusApi::BusApi(Service& service) : QObject(&service), service_(service) {
-    connect(&service, &Service::OnlineChanged, this, &BusApi::OnlineChanged);
-    connect(&service, &Service::SpeakersChanged, this, [this] { emit SpeakersChanged(Speakers()); });
-    connect(&service, &Service::LevelChanged, this, &BusApi::LevelChanged);
-    connect(&service, &Service::LevelSourceChanged, this, &BusApi::LevelSourceChanged);
-    connect(&service, &Service::MuteChanged, this, &BusApi::MuteChanged);
-    connect(&service, &Service::SoloChanged, this, &BusApi::SoloChanged);
-    connect(&service, &Service::PresetChanged, this, &BusApi::PresetChanged);
-    connect(&service, &Service::ParameterChanged, this, &BusApi::ParameterChanged);
+    // Each change goes out as its own signal and as the standard
+    // PropertiesChanged, which generic clients follow.
+    connect(&service, &Service::OnlineChanged, this, [this](bool online) {
+        emit OnlineChanged(online);
+        PropertiesChanged({{"Online", online}});
+    });
+    connect(&service, &Service::SpeakersChanged, this, [this] {
+        emit SpeakersChanged(Speakers());
+        PropertiesChanged({{"Speakers", QVariant::fromValue(Speakers())}});
+    });
+    connect(&service, &Service::LevelChanged, this, [this](double db) {
+        emit LevelChanged(db);
+        PropertiesChanged({{"Level", db}});
+    });
+    connect(&service, &Service::LevelSourceChanged, this, [this](int source) {
+        emit LevelSourceChanged(source);
+        PropertiesChanged({{"LevelSource", source}});
+    });
+    connect(&service, &Service::MuteChanged, this, [this](int slot, bool muted) {
+        emit MuteChanged(slot, muted);
+        PropertiesChanged({{"Muted", QVariant::fromValue(Muted())}, {"Speakers", QVariant::fromValue(Speakers())}});
+    });
+    connect(&service, &Service::SoloChanged, this, [this](int slot, bool soloed) {
+        emit SoloChanged(slot, soloed);
+        PropertiesChanged({{"Soloed", QVariant::fromValue(Soloed())}, {"Speakers", QVariant::fromValue(Speakers())}});
+    });
+    connect(&service, &Service::PresetChanged, this, [this](int preset) {
+        emit PresetChanged(preset);
+        PropertiesChanged({{"CurrentPreset", preset}});
+    });
+    connect(&service, &Service::ParameterChanged, this, [this](const QString& name, int slot, const QString& value) {
+        emit ParameterChanged(name, slot, value);
+        if (slot < 0) PropertiesChanged({{"Settings", Settings()}});
+    });
+}
+
+void BusApi::PropertiesChanged(const QVariantMap& changed) {
+    QDBusMessage signal =
+        QDBusMessage::createSignal(kObjectPath, "org.freedesktop.DBus.Properties", "PropertiesChanged");
+    signal.setArguments({QString(kInterface), changed, QStringList()});
+    QDBusConnection::sessionBus().send(signal);
 }
 
 void BusApi::RegisterTypes() { qDBusRegisterMetaType<QList<QVariantMap>>(); }

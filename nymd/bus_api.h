@@ -78,6 +78,7 @@ signals:
     void ParameterChanged(const QString& name, int slot, const QString& value);
 
 private:
+    void PropertiesChanged(const QVariantMap& changed);
     // Sends the refusal as a D-Bus error; true when there was one.
     bool Refused(const Outcome& outcome);
     Service& service_;

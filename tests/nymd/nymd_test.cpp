@@ -61,6 +61,15 @@ public:
             if (m.member() == member && m.arguments() == args) return true;
         return false;
     }
+    // A PropertiesChanged that carries the property with this value.
+    bool HasProperty(const QString& property, const QVariant& value) const {
+        for (const QDBusMessage& m : messages) {
+            if (m.member() != "PropertiesChanged" || m.arguments().size() != 3) continue;
+            const auto changed = qdbus_cast<QVariantMap>(m.arguments().at(1));
+            if (changed.contains(property) && changed.value(property) == value) return true;
+        }
+        return false;
+    }
 public slots:
     void Take(const QDBusMessage& message) { messages.push_back(message); }
 };
@@ -204,11 +213,14 @@ TEST_F(Nymd, EachClientSeesTheOthersChangeOnTheWireAndAsASignal) {
     Recorder heardByA, heardByB;
     Listen(a, heardByA, {"LevelChanged", "MuteChanged"});
     Listen(b, heardByB, {"LevelChanged", "MuteChanged"});
+    ASSERT_TRUE(b.connect(kService, kPath, "org.freedesktop.DBus.Properties", "PropertiesChanged", &heardByB,
+                          SLOT(Take(QDBusMessage))));
 
     ASSERT_EQ(Call(a, "SetLevel", {-12.5}).type(), QDBusMessage::ReplyMessage);
     EXPECT_EQ(SetFrames(1), std::vector<Bytes>{SetFrame(0, 0, 125)});
     EXPECT_TRUE(Until([&] { return heardByB.Has("LevelChanged", {-12.5}); }));
     EXPECT_TRUE(heardByA.Has("LevelChanged", {-12.5}));
+    EXPECT_TRUE(Until([&] { return heardByB.HasProperty("Level", -12.5); }));
     EXPECT_DOUBLE_EQ(Property(b, "Level").toDouble(), -12.5);
 
     net->Sim().ClearReceived();
