@@ -145,9 +145,9 @@ protected:
         return env;
     }
 
-    bool StartNymd(QProcess& process) {
+    bool StartNymd(QProcess& process, int com = kCom) {
         process.setProcessEnvironment(Environment());
-        process.start(NYMD_PROGRAM, {"--port", QString::number(kCom)});
+        process.start(NYMD_PROGRAM, {"--port", QString::number(com)});
         return process.waitForStarted();
     }
 
@@ -355,6 +355,15 @@ TEST_F(Nymd, ASecondNymdOnThePortRefusesNamingTheFirst) {
     EXPECT_NE(why.find(kService), std::string::npos) << why;
     EXPECT_EQ(nymd.state(), QProcess::Running);
     EXPECT_TRUE(Property(a, "Online").toBool());
+}
+
+TEST_F(Nymd, AFaultyMidiMappingIsNamedByLineAndTheServiceRunsWithoutMidi) {
+    dir.Write("data/MidiMapping.txt", "level cc 1 7\nmute-all cc 17 20\n");
+    ASSERT_TRUE(StartNymd(second, kCom + 1));  // a port without speakers
+    std::string log;
+    ASSERT_TRUE(Until([&] { return (log += Log(second)).find("MIDI control is off") != std::string::npos; })) << log;
+    EXPECT_NE(log.find("MidiMapping.txt:2: channel '17' is not 1 to 16"), std::string::npos) << log;
+    EXPECT_EQ(second.state(), QProcess::Running);
 }
 
 TEST_F(Nymd, StopsCleanlyOnSigtermAndSigint) {
