@@ -18,9 +18,7 @@
 #include "nymd/bus_api.h"
 #include "nymd/midi_control.h"
 #include "nymd/service.h"
-#ifdef NYM_HAVE_ALSA
-#include "nymd/alsa_midi_port.h"
-#endif
+#include "nymd/midi_port.h"
 
 namespace {
 
@@ -65,23 +63,18 @@ void StartMidi(nym::daemon::Service& service, int port, std::shared_ptr<void>& k
         std::fprintf(stderr, "nymd: COM%d: MIDI control is off\n", port);
         return;
     }
-#ifdef NYM_HAVE_ALSA
-    auto midiPort = std::make_shared<nym::daemon::AlsaMidiPort>();
-    keep = midiPort;
+    auto midiPort = std::make_shared<nym::daemon::MidiPort>();
     auto* sink = midiPort.get();
     auto* control = new nym::daemon::MidiControl(
         service, mapping, [sink](const std::array<uint8_t, 3>& bytes) { sink->Send(bytes); });
     QString why;
     if (!midiPort->Open([control](const uint8_t* bytes, std::size_t n) { control->Feed(bytes, n); }, &why)) {
         std::fprintf(stderr, "nymd: COM%d: MIDI: %s; MIDI control is off\n", port, why.toLocal8Bit().constData());
+        delete control;  // it would send to the port that goes now
         return;
     }
+    keep = midiPort;
     std::fprintf(stderr, "nymd: COM%d: MIDI port \"NYM Control\" open\n", port);
-#else
-    (void)service;
-    (void)keep;
-    std::fprintf(stderr, "nymd: COM%d: MIDI: built without the ALSA sequencer; MIDI control is off\n", port);
-#endif
 }
 
 int Usage(const char* why) {
