@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev
           libbenchmark-dev libboost-dev nlohmann-json3-dev qt6-base-dev fonts-liberation2 xvfb xauth
-          help2man dpkg-dev file desktop-file-utils doxygen)
+          help2man dpkg-dev file desktop-file-utils doxygen dbus libglib2.0-bin libasound2-dev)
 FUZZ_SECONDS=${NYM_FUZZ_SECONDS:-60}
 
 log() { printf '== %s\n' "$*"; }
