@@ -4,8 +4,8 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 
-#include "tools/nymctl/names.h"
-#include "tools/nymctl/parameters.h"
+#include "params/names.h"
+#include "params/parameters.h"
 
 namespace nym::daemon {
 namespace {

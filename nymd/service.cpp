@@ -7,7 +7,7 @@
 
 #include <QDir>
 
-#include "tools/nymctl/parameters.h"
+#include "params/parameters.h"
 #include "tools/nymctl/session.h"
 
 namespace nym::daemon {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "snapshot/words.h"
-#include "tools/nymctl/names.h"
+#include "params/names.h"
 
 namespace nym::snapshot {
 namespace {

@@ -15,8 +15,8 @@
 #include "snapshot/snapshot.h"
 #include "snapshot/text_file.h"
 #include "snapshot/words.h"
-#include "tools/nymctl/names.h"
-#include "tools/nymctl/units.h"
+#include "params/names.h"
+#include "params/units.h"
 
 namespace nym::snapshot {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/nymctl/parameters.h"
+#include "params/parameters.h"
 
 namespace nym::snapshot {
 

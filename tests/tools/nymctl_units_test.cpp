@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/nymctl/names.h"
-#include "tools/nymctl/parameters.h"
-#include "tools/nymctl/units.h"
+#include "params/names.h"
+#include "params/parameters.h"
+#include "params/units.h"
 
 namespace nym::ctl {
 namespace {

@@ -1,7 +1,7 @@
 #include "tools/nymctl/args.h"
 
 #include "tools/nymctl/failure.h"
-#include "tools/nymctl/units.h"
+#include "params/units.h"
 
 namespace nym::ctl {
 namespace {

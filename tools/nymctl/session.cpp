@@ -14,7 +14,7 @@
 #include "engine/include/nymcomm.h"
 #include "engine/serial/port_map.h"
 #include "tools/nymctl/failure.h"
-#include "tools/nymctl/names.h"
+#include "params/names.h"
 #include "tools/nymctl/stop.h"
 
 namespace nym::ctl {

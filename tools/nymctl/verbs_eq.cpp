@@ -12,9 +12,9 @@
 #include "rew/band_plan.h"
 #include "rew/filter_file.h"
 #include "tools/nymctl/failure.h"
-#include "tools/nymctl/names.h"
+#include "params/names.h"
 #include "tools/nymctl/session.h"
-#include "tools/nymctl/units.h"
+#include "params/units.h"
 #include "tools/nymctl/verbs.h"
 
 namespace nym::ctl {

@@ -11,7 +11,7 @@
 #include "engine/include/nymcomm.h"
 #include "engine/regular_file.h"
 #include "tools/nymctl/failure.h"
-#include "tools/nymctl/names.h"
+#include "params/names.h"
 #include "tools/nymctl/session.h"
 #include "tools/nymctl/stop.h"
 #include "tools/nymctl/verbs.h"

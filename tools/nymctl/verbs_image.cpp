@@ -14,7 +14,7 @@
 
 #include "engine/firmware_file.h"
 #include "tools/nymctl/failure.h"
-#include "tools/nymctl/units.h"
+#include "params/units.h"
 #include "tools/nymctl/verbs.h"
 
 namespace nym::ctl {

@@ -7,8 +7,8 @@
 
 #include "engine/include/nymcomm.h"
 #include "tools/nymctl/failure.h"
-#include "tools/nymctl/names.h"
-#include "tools/nymctl/parameters.h"
+#include "params/names.h"
+#include "params/parameters.h"
 #include "tools/nymctl/session.h"
 #include "tools/nymctl/stop.h"
 #include "tools/nymctl/verbs.h"

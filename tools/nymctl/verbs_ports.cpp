@@ -6,7 +6,7 @@
 #include "engine/version.h"
 #include "tools/nymctl/failure.h"
 #include "tools/nymctl/session.h"
-#include "tools/nymctl/units.h"
+#include "params/units.h"
 #include "tools/nymctl/verbs.h"
 
 namespace nym::ctl {

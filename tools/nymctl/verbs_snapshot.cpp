@@ -13,7 +13,7 @@
 #include "snapshot/snapshot.h"
 #include "snapshot/words.h"
 #include "tools/nymctl/failure.h"
-#include "tools/nymctl/names.h"
+#include "params/names.h"
 #include "tools/nymctl/network_read.h"
 #include "tools/nymctl/session.h"
 #include "tools/nymctl/verbs.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/nymctl/names.h"
+#include "params/names.h"
 
 namespace nym::ctl {
 

@@ -1,10 +1,10 @@
-#include "tools/nymctl/parameters.h"
+#include "params/parameters.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "engine/include/nymcomm.h"
-#include "tools/nymctl/units.h"
+#include "params/units.h"
 
 namespace nym::ctl {
 namespace {

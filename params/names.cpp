@@ -1,4 +1,4 @@
-#include "tools/nymctl/names.h"
+#include "params/names.h"
 
 #include <cctype>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "tools/nymctl/units.h"
+#include "params/units.h"
 
 #include <cctype>
 #include <charconv>
