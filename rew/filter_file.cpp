@@ -80,6 +80,13 @@ Kind KindOf(const std::string& type) {
 // Q of a bandwidth in octaves (the analog relation REW states its filters in).
 double QOfOctaves(double octaves) { return 1.0 / (2.0 * std::sinh(std::log(2.0) / 2.0 * octaves)); }
 
+// 'word', built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on a
+// literal plus a temporary string.
+std::string Quoted(std::string_view word) {
+    std::string out("'");
+    return out.append(word).append("'");
+}
+
 class LineReader {
 public:
     LineReader(std::vector<std::string_view> words, Filter& f) : w_(std::move(words)), f_(f) {}
@@ -88,7 +95,7 @@ public:
     std::string Read() {
         if (w_.empty()) return "no ON or OFF after the colon";
         const std::string state = Upper(w_[0]);
-        if (state != "ON" && state != "OFF") return "'" + std::string(w_[0]) + "' is not ON or OFF";
+        if (state != "ON" && state != "OFF") return Quoted(w_[0]).append(" is not ON or OFF");
         f_.on = state == "ON";
         if (w_.size() < 2) return "no filter type";
         std::string type = Upper(w_[1]);
@@ -99,7 +106,7 @@ public:
         if (f_.kind == Kind::kLowShelf || f_.kind == Kind::kHighShelf) {
             const std::size_t at = i_;
             if (const auto slope = Slope(w_, i_)) {
-                f_.type += " " + std::string(w_[at]) + (i_ - at == 2 ? " dB" : "");
+                f_.type.append(" ").append(w_[at]).append(i_ - at == 2 ? " dB" : "");
                 if (type == "LS" || type == "HS") {
                     if (*slope != 6.0 && *slope != 12.0) return type + " slope must be 6dB or 12dB";
                     f_.kind = f_.kind == Kind::kLowShelf ? Kind::kLowShelfCorner : Kind::kHighShelfCorner;
@@ -147,7 +154,7 @@ private:
                 if (!v) return error_;
                 if (*v <= 0.0) return key == "Q" ? "Q must be above 0" : "BW Oct must be above 0";
                 f_.q = key == "Q" ? *v : QOfOctaves(*v);
-                if (!std::isfinite(f_.q) || f_.q <= 0.0) return "BW Oct " + std::string(w_[i_ - 1]) + " gives no Q";
+                if (!std::isfinite(f_.q) || f_.q <= 0.0) return std::string("BW Oct ").append(w_[i_ - 1]).append(" gives no Q");
             } else if (key == "T60") {  // a modal filter's decay target: shown by REW, not a design value
                 if (t60) return "T60 given twice";
                 t60 = true;
@@ -159,7 +166,7 @@ private:
                 order = true;
                 if (!Value("Order")) return error_;
             } else {
-                return "unknown field '" + std::string(w_[i_ - 1]) + "'";
+                return std::string("unknown field ").append(Quoted(w_[i_ - 1]));
             }
         }
         if (!fc) return "no Fc";
@@ -194,7 +201,7 @@ private:
             return std::nullopt;
         }
         const auto v = Number(w_[i_]);
-        if (!v) error_ = "'" + std::string(w_[i_]) + "' after " + field + " is not a number";
+        if (!v) error_ = Quoted(w_[i_]).append(" after ").append(field).append(" is not a number");
         ++i_;
         return v;
     }

@@ -21,9 +21,12 @@ std::string BandText(const Band& b) {
 std::string LinksText(const std::array<LinkGroup, kLinkGroups>& links) {
     std::string text;
     for (std::size_t g = 0; g < links.size(); ++g) {
-        text += (g == 0 ? "" : "; ") + std::to_string(g + 1) + (links[g].enabled ? " on" : " off") + " [";
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
+        // on a literal plus a temporary string.
+        text.append(g == 0 ? "" : "; ").append(std::to_string(g + 1)).append(links[g].enabled ? " on" : " off");
+        text.append(" [");
         for (std::size_t i = 0; i < links[g].members.size(); ++i)
-            text += (i == 0 ? "" : " ") + std::string(ctl::RoleName(links[g].members[i]));
+            text.append(i == 0 ? "" : " ").append(ctl::RoleName(links[g].members[i]));
         text += "]";
     }
     return text;
