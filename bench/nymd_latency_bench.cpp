@@ -24,6 +24,9 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
+#include <signal.h>
+#include <sys/prctl.h>
+
 #include "tests/support/sim_harness.h"
 #include "tests/support/temp_dir.h"
 
@@ -41,13 +44,22 @@ QVariant Online(QDBusConnection& bus) {
     return reply.arguments().at(0).value<QDBusVariant>().variant();
 }
 
+// The child is killed when this program ends, even by a crash, so that no
+// nymd is left holding a port that a later pseudo-terminal reuses.
+void DiesWithUs(QProcess& process) {
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int moves = argc > 1 ? std::atoi(argv[1]) : (std::getenv("NYM_BENCH_QUICK") ? 5 : 40);
+    // A count as the first argument; other arguments (a benchmark runner's) are ignored.
+    int moves = std::getenv("NYM_BENCH_QUICK") ? 5 : 40;
+    if (argc > 1 && std::atoi(argv[1]) > 0) moves = std::atoi(argv[1]);
 
     QProcess daemon;
+    DiesWithUs(daemon);
     daemon.start("dbus-daemon", {"--session", "--print-address=1", "--nofork"});
     if (!daemon.waitForReadyRead(10000)) return std::fprintf(stderr, "no dbus-daemon\n"), 1;
     const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
@@ -61,6 +73,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_symlink(net.DevicePath(), dir.File("ttyNYM"));
 
     QProcess nymd;
+    DiesWithUs(nymd);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DBUS_SESSION_BUS_ADDRESS", address);
     env.insert("NYM_COM5", QString::fromStdString(dir.File("ttyNYM")));

@@ -19,6 +19,9 @@
 #include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QProcess>
+
+#include <signal.h>
+#include <sys/prctl.h>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -77,6 +80,12 @@ public slots:
 namespace {
 
 // A private session bus for the whole program, as `dbus-daemon --session` gives it.
+// A child is killed when the test program ends, even by a crash, so that no
+// nymd is left retrying a port path that a later pseudo-terminal reuses.
+void DiesWithTest(QProcess& process) {
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
 class PrivateBus {
 public:
     static PrivateBus& Get() {
@@ -91,6 +100,7 @@ public:
 
 private:
     PrivateBus() {
+        DiesWithTest(daemon_);
         daemon_.start("dbus-daemon", {"--session", "--print-address=1", "--nofork"});
         if (daemon_.waitForStarted() && daemon_.waitForReadyRead(10000))
             address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
@@ -147,6 +157,7 @@ protected:
 
     bool StartNymd(QProcess& process, int com = kCom) {
         process.setProcessEnvironment(Environment());
+        DiesWithTest(process);
         process.start(NYMD_PROGRAM, {"--port", QString::number(com)});
         return process.waitForStarted();
     }
