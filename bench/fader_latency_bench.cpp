@@ -32,6 +32,7 @@
 #include "app/nym_soft_gui_editor.h"
 #include "model/panel_tags.h"
 #include "engine/speaker.h"
+#include "bench/app_bench_support.h"
 #include "tests/support/pty.h"
 #include "tests/support/sim_harness.h"
 #include "tests/support/temp_dir.h"
@@ -39,36 +40,10 @@
 
 namespace {
 
+using nym::bench::PrintedMessages;
+using nym::bench::Spin;
+
 using Clock = std::chrono::steady_clock;
-
-// No box may wait for a person here: each one is printed and closed.
-class PrintedMessages final : public nym::Messages {
-public:
-    PrintedMessages() : previous_(nym::InstallMessages(this)) {}
-    ~PrintedMessages() override { nym::InstallMessages(previous_); }
-    PrintedMessages(const PrintedMessages&) = delete;
-    PrintedMessages& operator=(const PrintedMessages&) = delete;
-    int Show(QWidget*, const QString& caption, const QString& text, int, int, int) override {
-        std::fprintf(stderr, "message box: %s / %s\n", qPrintable(caption), qPrintable(text));
-        return nym::kAnswerNone;
-    }
-
-private:
-    nym::Messages* previous_;
-};
-
-// Runs the event loop until done holds or timeoutMs passes. It sleeps
-// between events as the application's own loop does, so that the timer and
-// nym-sim have the cores; timer 1 wakes it at least every 20 ms.
-bool Spin(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
 
 void SendMouse(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
     QMouseEvent event(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);

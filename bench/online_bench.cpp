@@ -27,39 +27,17 @@
 #include "storage/messages.h"
 #include "controller/nym_installer_dlg.h"
 #include "app/nym_soft_gui_editor.h"
+#include "bench/app_bench_support.h"
 #include "tests/support/pty.h"
 #include "tests/support/sim_harness.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using nym::bench::PrintedMessages;
+using nym::bench::Spin;
+
 using Clock = std::chrono::steady_clock;
-
-// No box may wait for a person here: each one is printed and closed.
-class PrintedMessages final : public nym::Messages {
-public:
-    PrintedMessages() : previous_(nym::InstallMessages(this)) {}
-    ~PrintedMessages() override { nym::InstallMessages(previous_); }
-    PrintedMessages(const PrintedMessages&) = delete;
-    PrintedMessages& operator=(const PrintedMessages&) = delete;
-    int Show(QWidget*, const QString& caption, const QString& text, int, int, int) override {
-        std::fprintf(stderr, "message box: %s / %s\n", qPrintable(caption), qPrintable(text));
-        return nym::kAnswerNone;
-    }
-
-private:
-    nym::Messages* previous_;
-};
-
-bool Spin(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 

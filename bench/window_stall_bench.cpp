@@ -32,6 +32,7 @@
 #include "tabs/interactive_graph.h"
 #include "tabs/speaker_eq_tab.h"
 #include "tabs/speaker_firmware_tab.h"
+#include "bench/app_bench_support.h"
 #include "tests/support/pty.h"
 #include "tests/support/sim_harness.h"
 #include "tests/support/temp_dir.h"
@@ -41,23 +42,10 @@
 
 namespace {
 
+using nym::bench::PrintedMessages;
+using nym::bench::Spin;
+
 using Clock = std::chrono::steady_clock;
-
-// No box may wait for a person here: each one is printed and answered Yes.
-class PrintedMessages final : public nym::Messages {
-public:
-    PrintedMessages() : previous_(nym::InstallMessages(this)) {}
-    ~PrintedMessages() override { nym::InstallMessages(previous_); }
-    PrintedMessages(const PrintedMessages&) = delete;
-    PrintedMessages& operator=(const PrintedMessages&) = delete;
-    int Show(QWidget*, const QString& caption, const QString& text, int, int, int) override {
-        std::fprintf(stderr, "message box: %s / %s\n", qPrintable(caption), qPrintable(text));
-        return nym::kAnswerNone;
-    }
-
-private:
-    nym::Messages* previous_;
-};
 
 // Wakes every millisecond and keeps the longest gap between two wake-ups
 // since the last Reset.
@@ -84,17 +72,6 @@ private:
     Clock::time_point last_;
     Clock::duration longest_{};
 };
-
-// Runs the event loop until done holds or timeoutMs passes.
-bool Spin(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
 
 template <class T> T* Find(QWidget* root) {
     for (QWidget* w : root->findChildren<QWidget*>())
